@@ -1,0 +1,3 @@
+#include "run/start_up.h"
+
+int main(int argc, char** argv) { return run_program(argc, argv); }

@@ -1,0 +1,79 @@
+#include "run/error_trap.h"
+
+#include "run/run_settings.h"
+#include "services/break_key.h"
+#include "services/console.h"
+#include "services/file_services.h"
+#include "services/program_end.h"
+
+namespace {
+
+bool trap_armed = false;
+
+void print_disk_full_message() {
+  const RunSettings& settings = run_settings();
+  const float size_estimate = (settings.sample_size + 2) * settings.record_count;
+  print_text(" ", true);
+  print_text(" ", true);
+  sound_bell();
+  print_text("Drive:  ", false);
+  print_text(settings.drive_letter, false);
+  print_text(" is full.  Please delete some files if you", true);
+  print_text("Wish to continue - the temporary file this program creates is", true);
+  print_text("approximately ", false);
+  print_single(size_estimate, false);
+  print_text(" bytes.", true);
+}
+
+const char* trap_message(ErrorNumber number) {
+  switch (number) {
+    case error::kOutOfMemory: return "There is insufficient memory for this to run";
+    case error::kTooManyFiles: return "Too many files are now open for this test to run";
+    case error::kDiskNotReady: return "Disk not ready";
+    case error::kDiskMediaError: return "Media error";
+    case error::kPathFileAccessError:
+    case error::kPathNotFound: return "Please specify a valid drive";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void arm_error_trap() { trap_armed = true; }
+bool error_trap_armed() { return trap_armed; }
+
+void error_trap(ErrorNumber number) {
+  trap_armed = false;  // an error from here on is not trapped again
+  close_all_files();
+  sound_bell();
+  if (number == error::kDiskFull) {
+    print_disk_full_message();
+  } else if (const char* message = trap_message(number)) {
+    print_text(message, true);
+  }
+  close_all_files();
+  end_program(0);
+}
+
+void untrapped_report(const RunError& error) {
+  console_output_line_end();
+  console_output(error_message(error.number()));
+  if (error.number() < kFirstUntrappableError && error.where() != nullptr) {
+    console_output(" in ");
+    console_output(error.where());
+  }
+  console_output_line_end();
+}
+
+void handle_run_error(const RunError& error) {
+  if (trap_armed && error.number() < kFirstUntrappableError) {
+    try {
+      error_trap(error.number());
+    } catch (const RunError& second) {
+      untrapped_report(second);
+      abnormal_end();
+    }
+  }
+  untrapped_report(error);
+  abnormal_end();
+}

@@ -1,0 +1,21 @@
+// The program's one error handler and the report of errors no trap takes.
+#pragma once
+
+#include "services/error_number.h"
+
+// Makes error_trap the handler of every later ordinary error.
+void arm_error_trap();
+bool error_trap_armed();
+
+// Closes all files, sounds the bell, prints the message of `number` (if it
+// has one), closes all files again and ends the program with status 0.
+[[noreturn]] void error_trap(ErrorNumber number);
+
+// A line end, the message of the error, for an ordinary error " in " and
+// the operation that raised it, and a line end.
+void untrapped_report(const RunError& error);
+
+// Ends the program for `error`: through the trap when it is armed and the
+// error is ordinary; otherwise the untrapped report and abnormal_end. An
+// error raised while the trap runs takes the untrapped path.
+[[noreturn]] void handle_run_error(const RunError& error);

@@ -1,0 +1,6 @@
+#include "run/run_settings.h"
+
+RunSettings& run_settings() {
+  static RunSettings settings;
+  return settings;
+}

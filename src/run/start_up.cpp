@@ -1,0 +1,83 @@
+#include "run/start_up.h"
+
+#include <clocale>
+#include <new>
+#include <unistd.h>
+
+#include "run/command_line.h"
+#include "run/error_trap.h"
+#include "run/run_settings.h"
+#include "run/usage_screen.h"
+#include "services/break_key.h"
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/console_host.h"
+#include "services/drive_map.h"
+#include "services/file_services.h"
+#include "services/program_end.h"
+
+namespace {
+
+constexpr char kVersionLine[] = "Vantrel v2.6\n";
+
+void write_all(int fd, const char* text, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, text, length);
+    if (written <= 0) return;
+    text += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+// The steps of a run, from the disk reset to the end of the program.
+[[noreturn]] void start_run(const CommandWords& words) {
+  disk_reset();
+  arm_error_trap();
+  clear_screen();
+  run_settings().sample_record.clear();
+  if (words.help) show_usage_screen();
+  parse_command_line(words.tail);
+  settle_run_settings();
+  end_program(0);
+}
+
+[[noreturn]] void run_with_errors_handled(const CommandWords& words) {
+  try {
+    start_run(words);
+  } catch (const RunError& error) {
+    handle_run_error(error);
+  } catch (const std::bad_alloc&) {
+    handle_run_error(RunError(error::kOutOfStringSpace, "a text"));
+  }
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+  CommandWords words;
+  try {
+    words = read_command_words(argc, argv);
+    if (words.version) {
+      write_all(STDOUT_FILENO, kVersionLine, sizeof kVersionLine - 1);
+      return 0;
+    }
+    std::setlocale(LC_CTYPE, "");
+    prepare_clock();
+    install_signal_handlers();
+    load_drive_map();
+    open_console_on_host();
+  } catch (const std::bad_alloc&) {
+    static constexpr char kOutOfMemory[] = "Out of memory\n";
+    write_all(STDOUT_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
+    return 0;
+  }
+
+  int status = 0;
+  try {
+    run_with_errors_handled(words);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  close_console_on_host();
+  return status;
+}

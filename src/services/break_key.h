@@ -1,0 +1,32 @@
+// The break key and the other signals that end or pause the program.
+//
+// Signal handlers only record what arrived; check_break, made before each
+// step of the program's own logic, acts on it.
+#pragma once
+
+#include <atomic>
+
+namespace break_signals {
+inline constexpr int kBreak = 1;    // Ctrl+C (SIGINT)
+inline constexpr int kEnd = 2;      // SIGTERM
+inline constexpr int kHangUp = 4;   // SIGHUP
+inline constexpr int kStop = 8;     // Ctrl+Z (SIGTSTP)
+extern std::atomic<int> pending;
+}  // namespace break_signals
+
+// Installs the handlers (SA_RESTART) and ignores SIGPIPE and SIGXFSZ. Called
+// before the terminal is set up.
+void install_signal_handlers();
+
+// Acts on whatever signal is pending; returns only after a Ctrl+Z pause.
+void act_on_signals();
+
+inline void check_break() {
+  if (break_signals::pending.load(std::memory_order_relaxed) != 0) [[unlikely]]
+    act_on_signals();
+}
+
+// Closes all files, shows "Hit any key to return to system" and waits for a
+// key (only when both input and output are a terminal), then ends the
+// program with status 0.
+[[noreturn]] void abnormal_end();

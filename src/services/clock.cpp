@@ -1,0 +1,55 @@
+#include "services/clock.h"
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+namespace {
+
+// Local time of day from the real-time clock. After prepare_clock has read
+// the time zone, clock_gettime goes through the vDSO and localtime_r uses the
+// cached zone, so a reading makes no system call.
+TimeOfDay host_time_of_day() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec,
+                   static_cast<int>(now.tv_nsec / 10000000)};
+}
+
+TimeOfDaySource time_of_day_source = host_time_of_day;
+
+}  // namespace
+
+void prepare_clock() { tzset(); }
+
+float clock_seconds() {
+  const TimeOfDay t = time_of_day_source();
+  // At least 64 significant bits before the one rounding to single precision.
+  const long double hundredths =
+      ((static_cast<long double>(t.hours) * 60 + t.minutes) * 60 + t.seconds) * 100 +
+      t.hundredths;
+  return static_cast<float>(hundredths / 100);
+}
+
+std::int32_t whole_seconds(double seconds) {
+  // The default rounding mode rounds halves to the even neighbour. Readings
+  // stay far inside the 32-bit range; anything outside it is pinned there.
+  const double rounded = std::nearbyint(seconds);
+  if (!(rounded >= std::numeric_limits<std::int32_t>::min())) {
+    return rounded != rounded ? 0 : std::numeric_limits<std::int32_t>::min();
+  }
+  if (rounded > std::numeric_limits<std::int32_t>::max()) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  return static_cast<std::int32_t>(rounded);
+}
+
+std::int32_t elapsed_seconds(float now, std::int32_t start) {
+  return whole_seconds(static_cast<double>(now) - start);
+}
+
+void set_time_of_day_source(TimeOfDaySource source) {
+  time_of_day_source = source != nullptr ? source : host_time_of_day;
+}

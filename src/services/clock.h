@@ -1,0 +1,26 @@
+// Time of day and the whole-second readings the tests are timed with.
+#pragma once
+
+#include <cstdint>
+
+// Reads the time zone once; afterwards no clock reading makes a system call.
+void prepare_clock();
+
+// Seconds since local midnight with the hundredths the system reports,
+// rounded to single precision (0 to 86399.9921875).
+float clock_seconds();
+
+// A start reading: `seconds` rounded to the nearest whole second, halves to
+// the even neighbour.
+std::int32_t whole_seconds(double seconds);
+
+// The elapsed time from `start` to `now`, rounded as a start reading.
+std::int32_t elapsed_seconds(float now, std::int32_t start);
+
+// The clock source behind clock_seconds, replaceable by tests: returns the
+// local time of day as hours, minutes, seconds and hundredths.
+struct TimeOfDay {
+  int hours, minutes, seconds, hundredths;
+};
+using TimeOfDaySource = TimeOfDay (*)();
+void set_time_of_day_source(TimeOfDaySource source);  // nullptr: the host

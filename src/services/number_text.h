@@ -1,0 +1,23 @@
+// The text form of printed numbers: a sign position ("-" or a blank) and
+// the digits. A printed number item adds one blank after this text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Longest text either formatter produces (" 1.234568E-123" and
+// "-2147483648" both fit).
+inline constexpr std::size_t kNumberTextMax = 16;
+
+// Writes the text of a 32-bit integer into `out` (no terminator) and returns
+// its length: " 0", " 34", "-5".
+std::size_t format_long(std::int32_t value, char* out);
+
+// Writes the text of a single-precision value into `out` (no terminator) and
+// returns its length: at most 7 significant digits, plain form (" 340000",
+// " .5") or exponent form (" 1E+07", " 1.5E-07").
+std::size_t format_single(float value, char* out);
+
+std::string long_text(std::int32_t value);
+std::string single_text(float value);

@@ -1,0 +1,59 @@
+#include "services/stream_display.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+class StreamSink final : public ByteSink {
+ public:
+  explicit StreamSink(int fd) : ByteSink(buffer_, sizeof buffer_), fd_(fd) {}
+
+  void drain() override {
+    std::size_t done = 0;
+    while (done < size_ && !broken_) {
+      const ssize_t written = ::write(fd_, data_ + done, size_ - done);
+      if (written > 0) {
+        done += static_cast<std::size_t>(written);
+      } else if (written < 0 && errno == EINTR) {
+        continue;
+      } else {
+        broken_ = true;
+      }
+    }
+    size_ = 0;
+  }
+
+ private:
+  int fd_;
+  bool broken_ = false;
+  std::uint8_t buffer_[kStreamBufferSize];
+};
+
+class StreamDisplay final : public Display {
+ public:
+  StreamDisplay(ScreenModel& screen, int fd) : screen_(screen), sink_(fd) { screen_.echo = &sink_; }
+  ~StreamDisplay() override {
+    if (screen_.echo == &sink_) screen_.echo = nullptr;
+  }
+
+  bool is_terminal() const override { return false; }
+  void tick() override {}
+  void flush() override { sink_.drain(); }
+  void bell() override {}  // the bell byte is in the stream already
+  void show_cursor(bool) override {}
+  void suspend() override { sink_.drain(); }
+  void resume() override {}
+  void hang_up() override {}
+  void finish() override { sink_.drain(); }
+
+ private:
+  ScreenModel& screen_;
+  StreamSink sink_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> make_stream_display(ScreenModel& screen, int fd) {
+  return std::make_unique<StreamDisplay>(screen, fd);
+}

@@ -1,0 +1,22 @@
+// The screen model shown on a real terminal through the curses library.
+#pragma once
+
+#include <memory>
+
+#include "services/display.h"
+#include "services/screen_model.h"
+
+// A display that draws `screen` at the top-left of the terminal on standard
+// output, or nullptr when standard output is not a terminal, TERM is unset or
+// "dumb", or the terminfo database does not know it. Signal handlers for
+// SIGINT, SIGTERM and SIGTSTP must be installed before this is called (the
+// curses library then leaves them alone). At most one exists at a time.
+std::unique_ptr<Display> make_terminal_display(ScreenModel& screen);
+
+// For the terminal key source: the terminal was resized, so the live terminal
+// display (if any) paints everything again now.
+void terminal_display_repaint();
+
+// For the terminal key source: sounds the bell on the live terminal display,
+// unless it has hung up.
+void terminal_display_bell();

@@ -1,0 +1,104 @@
+#include "services/terminal_keys.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "services/break_key.h"
+#include "services/terminal_display.h"
+#include "services/terminal_key_codes.h"
+
+namespace {
+
+bool usable(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<const char*>(-1) && *capability != '\0';
+}
+
+// Binds `code` to the terminal's extended capability `name`, and to the
+// common xterm sequence `fallback` when the entry has another or none.
+void bind_extended_key(const char* name, const char* fallback, int code) {
+  char* sequence = tigetstr(name);
+  if (usable(sequence)) define_key(sequence, code);
+  if (!usable(sequence) || std::strcmp(sequence, fallback) != 0) {
+    if (key_defined(fallback) <= 0) define_key(fallback, code);
+  }
+}
+
+class CursesKeys final : public KeySource {
+ public:
+  CursesKeys() {
+    nodelay(stdscr, TRUE);
+    use_extended_names(TRUE);
+    bind_extended_key("kLFT5", "\033[1;5D", kCursesCtrlLeft);
+    bind_extended_key("kRIT5", "\033[1;5C", kCursesCtrlRight);
+    bind_extended_key("kEND5", "\033[1;5F", kCursesCtrlEnd);
+  }
+
+  bool is_terminal() const override { return true; }
+
+  std::string take_key() override {
+    wint_t code = 0;
+    int status = wget_wch(stdscr, &code);
+    if (status == ERR) {
+      may_hold_input_ = false;
+      return {};
+    }
+    may_hold_input_ = true;
+    bool is_key_code = status == KEY_CODE_YES;
+    if (is_key_code && code == KEY_RESIZE) {
+      terminal_display_repaint();
+      return {};
+    }
+    ConsoleKey key = console_key_from_curses(is_key_code, static_cast<std::uint32_t>(code));
+    if (key.refused) terminal_display_bell();
+    return key.text;
+  }
+
+  bool wait_for_input(int timeout_ms) override {
+    if (may_hold_input_) return true;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&input, 1, timeout_ms);
+    if (ready < 0) return errno == EINTR;
+    if (ready == 0 || (input.revents & POLLIN)) return true;
+    return (input.revents & (POLLHUP | POLLNVAL | POLLERR)) == 0;
+  }
+
+  void discard_keys() override {
+    flushinp();
+    wint_t code = 0;
+    while (wget_wch(stdscr, &code) != ERR) {
+    }
+    may_hold_input_ = false;
+  }
+
+  bool read_line(std::string& line) override {
+    line.clear();
+    for (;;) {
+      check_break();
+      std::string key = take_key();
+      if (key.empty()) {
+        if (!wait_for_input(-1)) return false;
+        continue;
+      }
+      if (key == "\r") return true;
+      unsigned char code = static_cast<unsigned char>(key[0]);
+      if (key.size() == 1 && code >= 32 && line.size() < 255) line.push_back(key[0]);
+    }
+  }
+
+ private:
+  // Set after a key was taken: the curses library may have read more bytes
+  // than it handed over, so poll() alone cannot tell whether keys wait.
+  bool may_hold_input_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<KeySource> make_terminal_keys() {
+  if (stdscr == nullptr) return nullptr;
+  return std::make_unique<CursesKeys>();
+}

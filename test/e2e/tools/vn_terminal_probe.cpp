@@ -1,0 +1,79 @@
+// Drives the terminal display and keys the way the program does, for the
+// whole-program terminal tests. Modes:
+//   glyphs  row 1 holds "G:" and the codes B3 DB 01 80 C4 F8, then a key wait
+//   fill    all 25 rows filled with their row letter, then two key waits
+//   flood N N numbered progress lines on one row, then a key wait
+//   crash   a screen, then abort()
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "services/break_key.h"
+#include "services/console.h"
+#include "services/console_host.h"
+#include "services/display.h"
+#include "services/program_end.h"
+
+namespace {
+
+void glyphs() {
+  print_text("G:\xB3\xDB\x01\x80\xC4\xF8:END", true);
+  print_text("Press a key", false);
+  wait_for_any_key();
+}
+
+void fill() {
+  for (int row = 1; row <= 25; ++row) {
+    place_cursor(row, 1);
+    std::string text(row == 25 ? 79 : 80, static_cast<char>('A' + row - 1));
+    text[0] = '<';
+    if (row != 25) text[79] = '>';
+    print_text(text, false);
+  }
+  place_cursor(1, 1);
+  wait_for_any_key();
+  wait_for_any_key();
+}
+
+void flood(int count) {
+  for (int i = 1; i <= count; ++i) {
+    place_cursor(3, 1);
+    print_long(i, false);
+  }
+  place_cursor(4, 1);
+  print_text("FLOOD DONE", true);
+  wait_for_any_key();
+}
+
+void crash() {
+  print_text("ABOUT TO CRASH", true);
+  console_display().flush();
+  std::abort();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* mode = argc > 1 ? argv[1] : "glyphs";
+  std::setlocale(LC_CTYPE, "");
+  install_signal_handlers();
+  open_console_on_host();
+  int status = 0;
+  try {
+    clear_screen();
+    if (std::strcmp(mode, "fill") == 0) {
+      fill();
+    } else if (std::strcmp(mode, "flood") == 0) {
+      flood(argc > 2 ? std::atoi(argv[2]) : 100000);
+    } else if (std::strcmp(mode, "crash") == 0) {
+      crash();
+    } else {
+      glyphs();
+    }
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  close_console_on_host();
+  return status;
+}

@@ -1,0 +1,62 @@
+#include "services/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TimeOfDay fake_time;
+TimeOfDay read_fake_time() { return fake_time; }
+
+class ClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override { set_time_of_day_source(read_fake_time); }
+  void TearDown() override { set_time_of_day_source(nullptr); }
+};
+
+TEST(ClockWholeSeconds, NearestWithHalvesToEven) {
+  const std::pair<double, std::int32_t> cases[] = {
+      {0.5, 0},    {1.5, 2},    {2.5, 2},     {3.5, 4},        {2.4999, 2},   {2.5001, 3},
+      {-0.5, 0},   {-1.5, -2},  {-2.5, -2},   {-2.6, -3},      {86399.5, 86400},
+      {36000.5, 36000},         {-86399.9921875, -86400},      {0.0, 0},
+  };
+  for (const auto& [seconds, whole] : cases) {
+    EXPECT_EQ(whole_seconds(seconds), whole) << "seconds " << seconds;
+  }
+}
+
+TEST(ClockWholeSeconds, ElapsedIsTakenInFullPrecisionThenRounded) {
+  // 100.5 - 100 is exactly 0.5: even neighbour 0.
+  EXPECT_EQ(elapsed_seconds(100.5f, 100), 0);
+  EXPECT_EQ(elapsed_seconds(101.5f, 100), 2);
+  // Late in the day a reading is off the hundredths; the difference keeps it.
+  EXPECT_EQ(elapsed_seconds(86399.9921875f, 86390), 10);
+  // Across midnight the elapsed time is negative; nothing corrects it.
+  EXPECT_EQ(elapsed_seconds(3.0f, 86399), -86396);
+}
+
+TEST_F(ClockTest, SecondsSinceMidnightFromTheTimeOfDay) {
+  const std::pair<TimeOfDay, float> cases[] = {
+      {{0, 0, 0, 0}, 0.0f},
+      {{23, 59, 59, 99}, 86399.9921875f},
+      {{10, 0, 0, 50}, 36000.5f},
+      // From 65536 seconds readings are 1/128 apart, below it 1/256.
+      {{18, 12, 16, 1}, 65536.0078125f},
+      {{18, 12, 15, 99}, 65535.98828125f},
+      {{0, 0, 0, 1}, 0.01f},
+      {{12, 34, 56, 78}, 45296.78f},
+  };
+  for (const auto& [time, seconds] : cases) {
+    fake_time = time;
+    EXPECT_EQ(clock_seconds(), seconds)
+        << time.hours << ":" << time.minutes << ":" << time.seconds << "." << time.hundredths;
+  }
+}
+
+TEST(ClockHost, ReadsWithinTheDay) {
+  prepare_clock();
+  const float seconds = clock_seconds();
+  EXPECT_GE(seconds, 0.0f);
+  EXPECT_LE(seconds, 86399.9921875f);
+}
+
+}  // namespace

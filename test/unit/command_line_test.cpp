@@ -1,0 +1,127 @@
+#include "run/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_console.h"
+#include "run/run_settings.h"
+#include "services/error_number.h"
+#include "services/program_end.h"
+
+namespace {
+
+struct Expected {
+  float record_count;
+  float sample_size;
+  float record_length;
+  const char* test_mode;
+  const char* drive_letter;
+  std::size_t sample_record_length;
+};
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    attach_console(&display, &keys);
+    run_settings() = RunSettings{};
+  }
+  FakeDisplay display;
+  ScriptedKeys keys;
+};
+
+TEST_F(CommandLineTest, SwitchesAndSettledSettings) {
+  struct Case {
+    const char* tail;
+    Expected want;
+  } cases[] = {
+      {"", {10000, 32, 34, "", "", 32}},
+      {"/d:e /n:500 /f:64 /s", {500, 64, 66, "S", "E", 64}},
+      {"/S/D:E", {10000, 32, 34, "", "", 32}},
+      {"/D:E  /S", {10000, 32, 34, "", "E", 32}},
+      {"E /S", {10000, 32, 34, "", "", 32}},
+      {"/N: 500", {10000, 32, 34, "", "", 32}},
+      {"/D:EF", {10000, 32, 34, "", "F", 32}},
+      {"/D:E:", {10000, 32, 34, "", ":", 32}},
+      {"/N:10,000", {10, 32, 34, "", "", 32}},
+      {"/N:ABC", {10000, 32, 34, "", "", 32}},
+      {"/N:0", {10000, 32, 34, "", "", 32}},
+      {"/N:-5", {-5, 32, 34, "", "", 32}},
+      {"/N:&H100", {256, 32, 34, "", "", 32}},
+      {"/N:1E3", {1000, 32, 34, "", "", 32}},
+      {"/F:0", {10000, 32, 34, "", "", 32}},
+      {"/F:40000", {10000, 32765, 32767, "", "", 32765}},
+      {"/F:32766", {10000, 32765, 32767, "", "", 32765}},
+      {"/F:0.4", {10000, 0.4f, 2.4f, "", "", 0}},
+      {"/F:2.5", {10000, 2.5f, 4.5f, "", "", 2}},
+      {"/F:-1", {10000, -1, 1, "", "", 0}},
+      {"/S /R", {10000, 32, 34, "R", "", 32}},
+      {"/X /Q", {10000, 32, 34, "", "", 32}},
+      {"  /b   ", {10000, 32, 34, "B", "", 32}},
+      {"/D:", {10000, 32, 34, "", "", 32}},
+      {"/S\t/R", {10000, 32, 34, "", "", 32}},  // a tab is no blank
+  };
+  for (const Case& c : cases) {
+    run_settings() = RunSettings{};
+    parse_command_line(c.tail);
+    settle_run_settings();
+    const RunSettings& s = run_settings();
+    EXPECT_EQ(s.record_count, c.want.record_count) << c.tail;
+    EXPECT_EQ(s.sample_size, c.want.sample_size) << c.tail;
+    EXPECT_EQ(s.record_length, c.want.record_length) << c.tail;
+    EXPECT_EQ(s.test_mode, c.want.test_mode) << c.tail;
+    EXPECT_EQ(s.drive_letter, c.want.drive_letter) << c.tail;
+    EXPECT_EQ(s.sample_record, std::string(c.want.sample_record_length, '9')) << c.tail;
+  }
+}
+
+TEST_F(CommandLineTest, EleventhPieceRaises9BeforeAnyTokenIsExamined) {
+  try {
+    parse_command_line("/? /S /S /S /S /S /S /S /S /S /S");
+    FAIL() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), error::kSubscriptOutOfRange);
+  }
+  parse_command_line("/S /S /S /S /S /S /S /S /S /R");  // ten are fine
+  EXPECT_EQ(run_settings().test_mode, "R");
+}
+
+TEST_F(CommandLineTest, ConversionErrorsReachTheCaller) {
+  struct Case {
+    const char* tail;
+    ErrorNumber number;
+  } cases[] = {{"/N:1.5%", error::kTypeMismatch}, {"/N:&HFFFF%", error::kTypeMismatch},
+               {"/N:1E39", error::kOverflow}, {"/F:1D400", error::kOverflow}};
+  for (const Case& c : cases) {
+    try {
+      parse_command_line(c.tail);
+      ADD_FAILURE() << c.tail << ": no error";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number(), c.number) << c.tail;
+    }
+  }
+}
+
+TEST_F(CommandLineTest, UsageSwitchShowsTheUsageScreenAndEnds) {
+  keys.type("ab");
+  bool ended = false;
+  try {
+    parse_command_line("/N:500 /?");
+  } catch (const ProgramEnd& end) {
+    ended = end.status == 0;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(run_settings().record_count, 500);  // taken, without visible effect
+  EXPECT_EQ(console_screen().row, 22);
+  // "/?/S" written together is not the usage switch.
+  parse_command_line("/?/S");
+}
+
+TEST(CommandWords, PlatformWordsAreTakenOut) {
+  char program[] = "vn", d[] = "/D:E", version[] = "--version", help[] = "--help", s[] = "/S";
+  char* argv[] = {program, d, help, s, version};
+  const CommandWords words = read_command_words(5, argv);
+  EXPECT_EQ(words.tail, "/D:E /S");
+  EXPECT_TRUE(words.help);
+  EXPECT_TRUE(words.version);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "services/console.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_console.h"
+#include "services/break_key.h"
+#include "services/error_number.h"
+#include "services/program_end.h"
+
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { attach_console(&display, &keys); }
+  FakeDisplay display;
+  ScriptedKeys keys;
+};
+
+int error_of(void (*operation)()) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST_F(ConsoleTest, PlaceCursorChecksEachGivenValue) {
+  place_cursor(25, 1);
+  EXPECT_EQ(console_screen().row, 25);
+  place_cursor(10, 80);
+  EXPECT_EQ(console_screen().column, 80);  // column 80 is not pending_wrap
+  for (auto bad : {+[] { place_cursor(26, 1); }, +[] { place_cursor(0, 1); },
+                   +[] { place_cursor(1, 0); }, +[] { place_cursor(1, 81); },
+                   +[] { place_cursor(-1, std::nullopt); }, +[] { place_cursor(std::nullopt, 256); }}) {
+    EXPECT_EQ(error_of(bad), error::kIllegalFunctionCall);
+    EXPECT_EQ(console_screen().row, 10);
+    EXPECT_EQ(console_screen().column, 80);
+  }
+  place_cursor(std::nullopt, 5);
+  EXPECT_EQ(console_screen().row, 10);
+  place_cursor(3, std::nullopt);
+  EXPECT_EQ(console_screen().column, 5);
+}
+
+TEST_F(ConsoleTest, NumberItemsCarryTheirTrailingBlank) {
+  place_cursor(3, 30);
+  print_long(12, true);
+  EXPECT_EQ(screen_row(3).substr(29, 4), " 12 ");
+  EXPECT_EQ(console_screen().row, 4);
+  EXPECT_EQ(console_screen().column, 1);
+  print_single(10000000.0f, false);
+  print_single(-0.5f, false);
+  print_single(9999999.0f, false);
+  EXPECT_EQ(screen_text(4), " 1E+07 -.5  9999999");
+}
+
+TEST_F(ConsoleTest, BlankRun) {
+  EXPECT_EQ(blank_run(0), "");
+  EXPECT_EQ(blank_run(79), std::string(79, ' '));
+  EXPECT_EQ(error_of(+[] { blank_run(-1); }), error::kIllegalFunctionCall);
+}
+
+TEST_F(ConsoleTest, PollKeyReturnsAtOnce) {
+  EXPECT_EQ(poll_key(), "");
+  keys.press(75);
+  EXPECT_EQ(poll_key(), std::string({'\0', 75}));
+}
+
+TEST(LineItem, Rules) {
+  struct Case {
+    const char* line;
+    bool accepted;
+    const char* item;
+  } cases[] = {
+      {"  d  ", true, "d"},
+      {"", true, ""},
+      {"\t\nE", true, "E"},
+      {"C,D", false, "C"},
+      {"\"a,b\"", true, "a,b"},
+      {"\"a,b\"  ", true, "a,b"},
+      {"\"a\"x", false, "a"},
+      {"\"open", true, "open"},
+      {"E,", false, "E"},
+  };
+  for (const Case& c : cases) {
+    std::string item;
+    EXPECT_EQ(take_line_item(c.line, item), c.accepted) << c.line;
+    EXPECT_EQ(item, c.item) << c.line;
+  }
+}
+
+TEST_F(ConsoleTest, StreamInputLineRedoesARefusedAnswer) {
+  FakeDisplay stream(false);
+  ScriptedKeys lines(false);
+  attach_console(&stream, &lines);
+  lines.lines = {"E,F", "e"};
+  place_cursor(2, 1);
+  EXPECT_EQ(input_line("Test which drive:     "), "e");
+  EXPECT_EQ(screen_text(2), "Test which drive:     ? E,F");
+  EXPECT_EQ(screen_text(3), "");
+  EXPECT_EQ(screen_text(4), "Redo from start");
+  EXPECT_EQ(screen_text(5), "Test which drive:     ? e");
+  EXPECT_EQ(console_screen().row, 6);
+}
+
+TEST_F(ConsoleTest, StreamInputLineTakesWhatIsLeftAtTheEndOfInput) {
+  FakeDisplay stream(false);
+  ScriptedKeys lines(false);
+  attach_console(&stream, &lines);
+  EXPECT_EQ(input_line("X"), "");
+}
+
+TEST_F(ConsoleTest, BreakShowsItsTextAndEndsWithStatusZero) {
+  place_cursor(5, 10);
+  print_text("abc", false);
+  break_signals::pending.fetch_or(break_signals::kBreak);
+  int status = -1;
+  try {
+    print_text("never", false);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(screen_text(5), "         abc*Break*");
+  EXPECT_EQ(screen_text(6), "Hit any key to return to system");
+  EXPECT_EQ(break_signals::pending.load(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "run/error_trap.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_console.h"
+#include "run/run_settings.h"
+#include "services/program_end.h"
+
+namespace {
+
+class ErrorTrapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    attach_console(&display, &keys);
+    run_settings() = RunSettings{};
+    run_settings().sample_size = 32;
+    run_settings().record_count = 10000;
+    run_settings().drive_letter = "E";
+  }
+  // Runs the trap for `number`; returns the rows it printed from row 4.
+  std::vector<std::string> trap(ErrorNumber number) {
+    clear_screen();
+    place_cursor(4, 1);
+    arm_error_trap();
+    int status = -1;
+    try {
+      handle_run_error(RunError(number, "test"));
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> rows;
+    for (int row = 4; row < console_screen().row; ++row) rows.push_back(screen_text(row));
+    return rows;
+  }
+  FakeDisplay display;
+  ScriptedKeys keys;
+};
+
+TEST_F(ErrorTrapTest, Messages) {
+  struct Case {
+    ErrorNumber number;
+    const char* message;
+  } cases[] = {
+      {7, "There is insufficient memory for this to run"},
+      {67, "Too many files are now open for this test to run"},
+      {71, "Disk not ready"},
+      {72, "Media error"},
+      {75, "Please specify a valid drive"},
+      {76, "Please specify a valid drive"},
+  };
+  for (const Case& c : cases) {
+    display.bells = 0;
+    EXPECT_EQ(trap(c.number), std::vector<std::string>{c.message}) << c.number;
+    EXPECT_EQ(display.bells, 1);
+  }
+}
+
+TEST_F(ErrorTrapTest, UnlistedNumbersPrintNothingAfterTheBell) {
+  for (ErrorNumber number : {9, 63, 64, 5}) {
+    display.bells = 0;
+    EXPECT_TRUE(trap(number).empty()) << number;
+    EXPECT_EQ(display.bells, 1);
+  }
+}
+
+TEST_F(ErrorTrapTest, DiskFullMessage) {
+  const std::vector<std::string> want = {
+      "",  // each of these two lines holds one blank
+      "",
+      "Drive:  E is full.  Please delete some files if you",
+      "Wish to continue - the temporary file this program creates is",
+      "approximately  340000  bytes.",
+  };
+  EXPECT_EQ(trap(61), want);
+  EXPECT_EQ(screen_row(4)[0], ' ');
+  EXPECT_EQ(display.bells, 2);
+}
+
+TEST_F(ErrorTrapTest, DiskFullFigureFollowsTheSettings) {
+  run_settings().sample_size = 32765;
+  EXPECT_EQ(trap(61).back(), "approximately  3.2767E+08  bytes.");
+  run_settings().sample_size = 100;
+  run_settings().record_count = 500;
+  EXPECT_EQ(trap(61).back(), "approximately  51000  bytes.");
+}
+
+TEST_F(ErrorTrapTest, UntrappedErrorsReportAndWaitForAKey) {
+  place_cursor(4, 1);
+  int status = -1;
+  try {
+    handle_run_error(RunError(71, "close_all_files"));  // the trap ran already
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(screen_text(5), "Disk not ready in close_all_files");
+  EXPECT_EQ(screen_text(7), "Hit any key to return to system");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "services/file_names.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "scratch_drive.h"
+
+namespace {
+
+struct NameCase {
+  const char* name;
+  const char* dos_name;  // nullptr: raises `error`
+  ErrorNumber error;
+};
+
+class FileNames : public ::testing::Test {
+ protected:
+  FileNames() : drive_('C') { set_drive_directory('D', drive_.directory()); }
+  ScratchDrive drive_;
+};
+
+TEST_F(FileNames, NormalisesOrRaises) {
+  const NameCase cases[] = {
+      {"D:\\test$$vn.spd", "D:\\TEST$$VN.SPD", 0},
+      {"d:/test$$vn.spd", "D:\\TEST$$VN.SPD", 0},
+      {"test$$vn.spd", "C:\\TEST$$VN.SPD", 0},
+      {"\\sub\\file", "C:\\SUB\\FILE", 0},
+      {"sub/./x/../file.t", "C:\\SUB\\FILE.T", 0},
+      {"abcdefghijk", "C:\\ABCDEFGH.IJK", 0},
+      {"abcdefghijklmn", "C:\\ABCDEFGH.IJK", 0},
+      {"name.extension", "C:\\NAME.EXT", 0},
+      {"name.", "C:\\NAME", 0},
+      {"a b~!@#$%^&()'{}`-_", "C:\\A B~!@#$.%^&", 0},
+      {"\xe9t\xe9.txt", "C:\\\xe9T\xe9.TXT", 0},
+      // Drive text empty or longer than one character: the colon is a name
+      // character.
+      {":\\test$$vn.spd", nullptr, error::kBadFileName},
+      {"EF:\\x", nullptr, error::kBadFileName},
+      {"abcdefghi.txt", nullptr, error::kBadFileName},  // point + cut point
+      {"a.b.c", nullptr, error::kBadFileName},
+      {"...", nullptr, error::kBadFileName},
+      {"..\\test", nullptr, error::kBadFileName},
+      {"sub\\..\\..\\test", nullptr, error::kBadFileName},
+      {"C:\\", nullptr, error::kBadFileName},
+      {"C:", nullptr, error::kBadFileName},
+      {"C:\\sub\\", nullptr, error::kBadFileName},
+      {"C:\\a\\\\b", nullptr, error::kBadFileName},
+      {"C:\\.", nullptr, error::kBadFileName},
+      {"*.spd", nullptr, error::kBadFileName},  // pattern, for opening
+      {"te?t", nullptr, error::kBadFileName},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.dos_name == nullptr) {
+      EXPECT_EQ(error_of([&] { normalise_name(c.name, NameUse::kOpen); }),
+                c.error);
+    } else {
+      EXPECT_EQ(normalise_name(c.name, NameUse::kOpen).dos_name, c.dos_name);
+    }
+  }
+}
+
+TEST_F(FileNames, RefusesEveryForbiddenCharacter) {
+  std::string forbidden = "\"+,:;<=>[]|";
+  for (int code = 1; code < 32; ++code) forbidden += static_cast<char>(code);
+  for (const char c : forbidden) {
+    SCOPED_TRACE(static_cast<int>(c));
+    const std::string name = std::string("C:\\a") + c + "b";
+    EXPECT_EQ(error_of([&] { normalise_name(name, NameUse::kDelete); }),
+              error::kBadFileName);
+    // Also when the character lies in the dropped part of an extension.
+    const std::string dropped = std::string("C:\\a.bcd") + c;
+    EXPECT_EQ(error_of([&] { normalise_name(dropped, NameUse::kDelete); }),
+              error::kBadFileName);
+  }
+  EXPECT_EQ(error_of([] {
+              normalise_name(std::string_view("C:\\a\0b", 6), NameUse::kOpen);
+            }),
+            error::kBadFileName);
+}
+
+TEST_F(FileNames, LimitsTheNormalisedNameTo129Characters) {
+  std::string directories = "C:";
+  for (int i = 0; i < 13; ++i) directories += "\\" + std::string(8, 'L');
+  ASSERT_EQ(directories.size(), 119u);
+  EXPECT_EQ(normalise_name(directories + "\\ABCDE.XYZ", NameUse::kOpen)
+                .dos_name.size(),
+            129u);
+  EXPECT_EQ(error_of([&] {
+              normalise_name(directories + "\\ABCDEF.XYZ", NameUse::kOpen);
+            }),
+            error::kBadFileName);
+  // The limit applies after normalisation: long parts are cut first.
+  EXPECT_EQ(normalise_name("C:\\" + std::string(200, 'a'), NameUse::kOpen)
+                .dos_name,
+            "C:\\AAAAAAAA.AAA");
+}
+
+TEST_F(FileNames, MapsOntoTheDrivesDirectory) {
+  ASSERT_EQ(::mkdir(drive_.path("SUB").c_str(), 0777), 0);
+  const FileName file = normalise_name("d:\\sub\\test$$vn.spd", NameUse::kOpen);
+  EXPECT_EQ(file.host_directory, drive_.path("SUB"));
+  EXPECT_EQ(file.host_path, drive_.path("SUB/TEST$$VN.SPD"));
+  EXPECT_EQ(file.last_part, "TEST$$VN.SPD");
+  EXPECT_FALSE(file.is_pattern);
+
+  set_drive_directory('R', "/");
+  EXPECT_EQ(normalise_name("R:\\x", NameUse::kOpen).host_path, "/X");
+}
+
+TEST_F(FileNames, TakesPatternsOnlyForDeletion) {
+  const FileName file = normalise_name("C:\\test*.s?d", NameUse::kDelete);
+  EXPECT_TRUE(file.is_pattern);
+  EXPECT_EQ(file.last_part, "TEST*.S?D");
+  EXPECT_EQ(file.host_directory, drive_.directory());
+  EXPECT_EQ(error_of([] { normalise_name("C:\\te*\\x", NameUse::kDelete); }),
+            error::kPathNotFound);
+}
+
+TEST_F(FileNames, RaisesPathNotFoundForUnusableDrives) {
+  set_drive_directory('M', drive_.path("missing"));
+  const char* names[] = {"Q:\\x", "1:\\x", "::\\x", "M:\\x"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(error_of([&] { normalise_name(name, NameUse::kOpen); }),
+              error::kPathNotFound);
+  }
+  // Going above the root is refused before the drive is looked at.
+  EXPECT_EQ(error_of([] { normalise_name("M:\\..\\x", NameUse::kOpen); }),
+            error::kBadFileName);
+  EXPECT_EQ(normalise_name("d:x", NameUse::kOpen).dos_name, "D:\\X");
+}
+
+TEST(FilePatterns, MatchesLikeDos) {
+  struct MatchCase {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const MatchCase cases[] = {
+      {"*.*", "TEST$$VN.SPD", true},   {"*.*", "README", true},
+      {"*", "README", true},           {"*", "TEST$$VN.SPD", false},
+      {"*.SPD", "TEST$$VN.SPD", true}, {"*.SPD", "TEST.SPX", false},
+      {"TEST*.*", "TESTING.TXT", true}, {"TEST*.*", "TES.TXT", false},
+      {"T?ST.SPD", "TEST.SPD", true},  {"A?.TXT", "A.TXT", true},
+      {"A?.TXT", "ABC.TXT", false},    {"TEST$$VN.SPD", "TEST$$VN.SPD", true},
+      {"*.S*", "X.SPD", true},         {"*.S*", "X", false},
+  };
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + c.name);
+    EXPECT_EQ(matches_pattern(c.pattern, c.name), c.matches);
+  }
+}
+
+TEST(FilePatterns, SeesOnlyNamesInTheirDosForm) {
+  EXPECT_TRUE(is_dos_file_name("TEST$$VN.SPD"));
+  EXPECT_TRUE(is_dos_file_name("README"));
+  const char* hidden[] = {"test$$vn.spd", "LONGNAME1.TXT", "A.TEXT", "A.B.C",
+                          "A*", ".", "..", "", "A+B", "NAME."};
+  for (const char* name : hidden) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(is_dos_file_name(name));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include "services/file_services.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "scratch_drive.h"
+
+namespace {
+
+constexpr const char* kTestName = "C:\\test$$vn.spd";
+constexpr const char* kHostName = "TEST$$VN.SPD";
+
+class FileServices : public ::testing::Test {
+ protected:
+  ScratchDrive drive_;
+};
+
+TEST_F(FileServices, OutputOpenAndCloseLeavesAnEmptyFile) {
+  drive_.put(kHostName, "left by an earlier run");
+  open_file(kTestName, 1, 34, kModeOutput);
+  // Nothing is cut before the first buffer write or the close.
+  EXPECT_EQ(drive_.contents(kHostName), "left by an earlier run");
+  close_all_files();
+  EXPECT_EQ(drive_.contents(kHostName), "");
+  close_all_files();  // nothing open: no effect
+}
+
+TEST_F(FileServices, SizeQueryWithNothingWrittenCutsTheOldContent) {
+  drive_.put(kHostName, "old");
+  open_file(kTestName, 1, 34, kModeOutput);
+  EXPECT_EQ(file_length(1), 0);
+}
+
+TEST_F(FileServices, LengthsNotGivenZeroAndNegative) {
+  // -1: 128-byte records, a 512-byte line buffer.
+  open_file(kTestName, 1, -1, kModeRandom);
+  put_record(1, 2, std::string(126, 'x'));
+  EXPECT_EQ(file_length(1), 256);
+  EXPECT_EQ(error_of([] { put_record(1, 1, std::string(127, 'x')); }),
+            error::kBadRecordLength);
+  close_all_files();
+
+  open_file(kTestName, 1, -1, kModeOutput);
+  write_line(1, std::string(510, 'a'));  // exactly one buffer
+  write_line(1, "b");
+  EXPECT_EQ(drive_.contents(kHostName).size(), 512u);
+  close_all_files();
+  EXPECT_EQ(drive_.contents(kHostName).size(), 515u);
+
+  for (const int length : {0, -2, -32768}) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(error_of([&] { open_file(kTestName, 1, length, kModeRandom); }),
+              error::kIllegalFunctionCall);
+    EXPECT_EQ(error_of([] { file_length(1); }), error::kBadFileNumber);
+  }
+}
+
+TEST_F(FileServices, RefusesBadChannelsAndSecondOpens) {
+  EXPECT_EQ(error_of([] { open_file(kTestName, 0, 34, kModeOutput); }),
+            error::kBadFileNumber);
+  EXPECT_EQ(error_of([] { open_file(kTestName, 256, 34, kModeOutput); }),
+            error::kBadFileNumber);
+  open_file(kTestName, 1, 34, kModeOutput);
+  EXPECT_EQ(error_of([] { open_file("C:\\other", 1, 34, kModeOutput); }),
+            error::kFileAlreadyOpen);
+  // The same file for output on another channel.
+  EXPECT_EQ(error_of([] { open_file("c:/TEST$$VN.SPD", 2, 34, kModeOutput); }),
+            error::kFileAlreadyOpen);
+  open_file("C:\\other", 255, 34, kModeOutput);
+  close_all_files();
+  EXPECT_TRUE(drive_.exists("OTHER"));
+  const auto not_open = {
+      +[] { write_line(1, "x"); },        +[] { std::string s; read_line(1, s); },
+      +[] { at_end_of_file(1); },         +[] { file_length(1); },
+      +[] { seek_record(1, 1); },         +[] { put_record(1, 1, "x"); },
+      +[] { std::string s; get_record(1, 1, s); }};
+  for (auto action : not_open) {
+    EXPECT_EQ(error_of(action), error::kBadFileNumber);
+  }
+}
+
+TEST_F(FileServices, MissingFilesAndDirectories) {
+  EXPECT_EQ(error_of([] { open_file(kTestName, 1, 34, kModeInput); }),
+            error::kFileNotFound);
+  for (const int mode : {kModeInput, kModeOutput, kModeRandom}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(error_of([&] { open_file("C:\\nodir\\x", 1, 34, mode); }),
+              error::kPathNotFound);
+  }
+  EXPECT_FALSE(drive_.exists(kHostName));
+  // Random access creates a missing file, empty, and is not at its end.
+  open_file(kTestName, 1, 34, kModeRandom);
+  EXPECT_EQ(file_length(1), 0);
+  EXPECT_FALSE(at_end_of_file(1));
+}
+
+TEST_F(FileServices, ChecksModesAndRecordNumbers) {
+  drive_.put(kHostName, "");
+  open_file(kTestName, 1, 34, kModeInput);
+  std::string text;
+  EXPECT_EQ(error_of([] { put_record(1, 1, "x"); }), error::kBadFileMode);
+  EXPECT_EQ(error_of([&] { get_record(1, 1, text); }), error::kBadFileMode);
+  EXPECT_EQ(error_of([] { write_line(1, "x"); }), error::kBadFileMode);
+  EXPECT_EQ(error_of([] { seek_record(1, 0); }), error::kBadRecordNumber);
+  close_all_files();
+
+  open_file(kTestName, 1, 34, kModeOutput);
+  EXPECT_EQ(error_of([&] { read_line(1, text); }), error::kInputPastEnd);
+  EXPECT_EQ(error_of([] { at_end_of_file(1); }), error::kBadFileMode);
+  close_all_files();
+
+  open_file(kTestName, 1, 34, kModeRandom);
+  EXPECT_EQ(error_of([] { seek_record(1, 0); }), error::kBadRecordNumber);
+  EXPECT_EQ(error_of([] { put_record(1, 0, "x"); }), error::kBadRecordNumber);
+  EXPECT_EQ(error_of([&] { get_record(1, -5, text); }),
+            error::kBadRecordNumber);
+  EXPECT_EQ(error_of([] { put_record(1, 1, std::string(33, '9')); }),
+            error::kBadRecordLength);
+  // Offsets beyond 32 bits: 34 * 126322568 > 2^32 - 1 >= 34 * 126322567.
+  EXPECT_EQ(error_of([] { seek_record(1, 126322569); }),
+            error::kBadRecordNumber);
+  EXPECT_EQ(error_of([] { put_record(1, 126322569, "9"); }),
+            error::kBadRecordNumber);
+  EXPECT_EQ(error_of([&] { get_record(1, 126322569, text); }),
+            error::kBadRecordNumber);
+  seek_record(1, 126322568);  // offset 4294967278 fits
+  EXPECT_EQ(file_length(1), 0);
+}
+
+TEST_F(FileServices, RecordReadPastTheEndSetsAtEnd) {
+  open_file(kTestName, 1, 34, kModeRandom);
+  put_record(1, 1, std::string(32, '9'));
+  std::string text = "stale";
+  get_record(1, 2, text);
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(at_end_of_file(1));
+  seek_record(1, 1);
+  EXPECT_FALSE(at_end_of_file(1));
+  get_record(1, 1, text);
+  EXPECT_EQ(text, std::string(32, '9'));
+  EXPECT_FALSE(at_end_of_file(1));
+  get_record(1, 3, text);
+  EXPECT_TRUE(at_end_of_file(1));
+  put_record(1, 2, "");  // a complete transfer clears at_end
+  EXPECT_FALSE(at_end_of_file(1));
+  EXPECT_EQ(file_length(1), 36);
+  close_all_files();
+
+  // A record cut short by the end of the file: missing bytes are 0.
+  drive_.put(kHostName, std::string("\x04\x00" "ab", 4));
+  open_file(kTestName, 1, 34, kModeRandom);
+  get_record(1, 1, text);
+  EXPECT_EQ(text, std::string("ab\0\0", 4));
+  EXPECT_TRUE(at_end_of_file(1));
+  close_all_files();
+
+  // A length that does not fit the record.
+  drive_.put(kHostName, std::string("\x21\x00", 2) + std::string(32, '9'));
+  open_file(kTestName, 1, 34, kModeRandom);
+  EXPECT_EQ(error_of([&] { get_record(1, 1, text); }), error::kBadRecordLength);
+}
+
+struct LayoutCase {
+  int sample_size;
+  std::string header;
+};
+
+class FileLayout : public FileServices,
+                   public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(FileLayout, WritesExactLinesAndRecords) {
+  const int sample_size = GetParam().sample_size;
+  const int length = sample_size + 2;
+  const std::string sample(static_cast<std::size_t>(sample_size), '9');
+  const int count = 3;
+
+  open_file(kTestName, 1, length, kModeOutput);
+  for (int i = 0; i < count; ++i) write_line(1, sample);
+  EXPECT_EQ(file_length(1), count * length);
+  close_all_files();
+  std::string line_file;
+  for (int i = 0; i < count; ++i) line_file += sample + "\r\n";
+  EXPECT_EQ(drive_.contents(kHostName), line_file);
+
+  open_file(kTestName, 1, length, kModeInput);
+  std::string line;
+  int lines = 0;
+  while (!at_end_of_file(1)) {
+    read_line(1, line);
+    EXPECT_EQ(line, sample);
+    ++lines;
+  }
+  EXPECT_EQ(lines, count);
+  EXPECT_EQ(error_of([&] { read_line(1, line); }), error::kInputPastEnd);
+  close_all_files();
+
+  open_file(kTestName, 1, length, kModeRandom);
+  for (int record = count; record >= 1; --record) put_record(1, record, sample);
+  EXPECT_EQ(file_length(1), count * length);
+  std::string text;
+  get_record(1, 2, text);
+  EXPECT_EQ(text, sample);
+  close_all_files();
+  std::string record_file;
+  for (int i = 0; i < count; ++i) record_file += GetParam().header + sample;
+  EXPECT_EQ(drive_.contents(kHostName), record_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FileLayout,
+    ::testing::Values(LayoutCase{32, std::string("\x20\x00", 2)},
+                      LayoutCase{32765, std::string("\xFD\x7F", 2)},
+                      LayoutCase{0, std::string("\x00\x00", 2)}));
+
+TEST_F(FileServices, ReadsLinesLikeDos) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"ab\r\ncd\r\n", {"ab", "cd"}},
+      {"ab\rcd", {"ab", "cd"}},              // CR alone, no final CR
+      {std::string("a\0b\r\n", 5), {"ab"}},  // NUL dropped
+      {"ab\r\n\x1A" "cd\r\n", {"ab"}},       // 0x1A ends the file
+      {"ab\x1A", {"ab"}},
+      {"\r\n\r\n", {"", ""}},
+      {"a\nb\r\n", {"a\nb"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    // A buffer of 3 bytes makes lines cross refills.
+    for (const int length : {3, 512}) {
+      drive_.put(kHostName, c.bytes);
+      open_file(kTestName, 1, length, kModeInput);
+      std::vector<std::string> lines;
+      std::string line;
+      while (!at_end_of_file(1)) {
+        read_line(1, line);
+        lines.push_back(line);
+      }
+      EXPECT_EQ(lines, c.lines) << length;
+      EXPECT_EQ(error_of([&] { read_line(1, line); }), error::kInputPastEnd);
+      close_all_files();
+    }
+  }
+}
+
+TEST_F(FileServices, LongLinesSpanSeveralBuffers) {
+  open_file(kTestName, 1, 4, kModeOutput);
+  write_line(1, "abcdefghij");
+  write_line(1, "");
+  EXPECT_EQ(file_length(1), 14);
+  close_all_files();
+  EXPECT_EQ(drive_.contents(kHostName), "abcdefghij\r\n\r\n");
+}
+
+TEST_F(FileServices, DeletesFilesAndPatterns) {
+  EXPECT_EQ(error_of([] { delete_file(kTestName); }), error::kFileNotFound);
+  EXPECT_EQ(error_of([] { delete_file("C:\\nodir\\x"); }),
+            error::kPathNotFound);
+  open_file(kTestName, 1, 34, kModeOutput);
+  EXPECT_EQ(error_of([] { delete_file("c:\\TEST$$VN.SPD"); }),
+            error::kFileAlreadyOpen);
+  EXPECT_EQ(error_of([] { delete_file("C:\\*.SPD"); }),
+            error::kFileAlreadyOpen);
+  close_all_files();
+  delete_file(kTestName);
+  EXPECT_FALSE(drive_.exists(kHostName));
+
+  for (const char* name : {"A.SPD", "B.SPD", "C.TXT", "lower.spd", "LONGNAME1.SPD"}) {
+    drive_.put(name, "x");
+  }
+  ASSERT_EQ(::mkdir(drive_.path("SUB").c_str(), 0777), 0);
+  drive_.put("SUB/D.SPD", "x");
+  delete_file("C:\\?.spd");
+  EXPECT_FALSE(drive_.exists("A.SPD"));
+  EXPECT_FALSE(drive_.exists("B.SPD"));
+  EXPECT_TRUE(drive_.exists("C.TXT"));
+  // Names that are not their own DOS form are out of reach.
+  EXPECT_TRUE(drive_.exists("lower.spd"));
+  EXPECT_TRUE(drive_.exists("LONGNAME1.SPD"));
+  EXPECT_TRUE(drive_.exists("SUB/D.SPD"));
+  EXPECT_EQ(error_of([] { delete_file("C:\\*.SPD"); }), error::kFileNotFound);
+  delete_file("C:\\sub\\*.*");
+  EXPECT_FALSE(drive_.exists("SUB/D.SPD"));
+  EXPECT_EQ(error_of([] { delete_file("C:\\nodir\\*.*"); }),
+            error::kPathNotFound);
+}
+
+TEST_F(FileServices, DiskResetClosesEveryChannel) {
+  open_file(kTestName, 1, 34, kModeOutput);
+  write_line(1, std::string(32, '9'));
+  open_file("C:\\OTHER", 7, -1, kModeRandom);
+  disk_reset();
+  EXPECT_EQ(drive_.contents(kHostName), std::string(32, '9') + "\r\n");
+  EXPECT_EQ(error_of([] { file_length(7); }), error::kBadFileNumber);
+  open_file(kTestName, 1, 34, kModeInput);  // channel 1 is free again
+}
+
+}  // namespace

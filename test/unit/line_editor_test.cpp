@@ -1,0 +1,91 @@
+#include "services/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_console.h"
+
+namespace {
+
+constexpr int kHome = 71, kUp = 72, kLeft = 75, kRight = 77, kEnd = 79, kInsert = 82,
+              kDelete = 83, kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117;
+
+class LineEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { attach_console(&display, &keys); }
+  std::string edit() { return edit_line(console_screen(), display, keys); }
+  FakeDisplay display;
+  ScriptedKeys keys;
+};
+
+TEST_F(LineEditorTest, EditingKeys) {
+  struct Step {
+    const char* name;
+    void (*script)(ScriptedKeys&);
+    const char* want;
+  };
+  const Step steps[] = {
+      {"overwrite", [](ScriptedKeys& k) { k.type("abc"); k.press(kLeft); k.press(kLeft); k.type("X"); }, "aXc"},
+      {"insert", [](ScriptedKeys& k) { k.type("abc"); k.press(kHome); k.press(kInsert); k.type("XY"); }, "XYabc"},
+      {"cursor keys end insert mode",
+       [](ScriptedKeys& k) { k.type("abc"); k.press(kHome); k.press(kInsert); k.press(kRight); k.type("Z"); }, "aZc"},
+      {"backspace", [](ScriptedKeys& k) { k.type("abc\b"); }, "ab"},
+      {"backspace at the first position", [](ScriptedKeys& k) { k.type("abc"); k.press(kHome); k.type("\b"); }, "bc"},
+      {"delete", [](ScriptedKeys& k) { k.type("abc"); k.press(kHome); k.press(kDelete); }, "bc"},
+      {"right at the end enters a blank", [](ScriptedKeys& k) { k.type("ab"); k.press(kRight); k.type("c"); }, "ab c"},
+      {"word moves",
+       [](ScriptedKeys& k) { k.type("one two three"); k.press(kCtrlLeft); k.press(kCtrlLeft); k.type("T");
+                             k.press(kCtrlRight); k.type("X"); }, "one Two Xhree"},
+      {"ctrl+end erases to the end", [](ScriptedKeys& k) { k.type("abcdef"); k.press(kHome); k.press(kRight); k.press(kCtrlEnd); }, "a"},
+      {"esc erases everything", [](ScriptedKeys& k) { k.type("abc\x1b" "d"); }, "d"},
+      {"end", [](ScriptedKeys& k) { k.type("abc"); k.press(kHome); k.press(kEnd); k.type("d"); }, "abcd"},
+      {"tab to a multiple of 8", [](ScriptedKeys& k) { k.type("ab\tc"); }, "ab      c"},
+      {"up, down and control keys are refused", [](ScriptedKeys& k) { k.press(kUp); k.type("a\x02"); }, "a"},
+  };
+  for (const Step& step : steps) {
+    model_reset(console_screen());
+    keys.keys.clear();
+    step.script(keys);
+    keys.type("\r");
+    EXPECT_EQ(edit(), step.want) << step.name;
+  }
+}
+
+TEST_F(LineEditorTest, LimitOf255RingsTheBell) {
+  keys.type(std::string(260, 'x') + "\r");
+  EXPECT_EQ(edit(), std::string(255, 'x'));
+  EXPECT_EQ(display.bells, 5);
+}
+
+TEST_F(LineEditorTest, TextWrapsAndScrollsThroughTheScreen) {
+  console_screen().row = 24;
+  console_screen().column = 70;
+  keys.type(std::string(15, 'a') + "\r");
+  EXPECT_EQ(edit(), std::string(15, 'a'));
+  // Columns 70 to 80 took 11, the rest wrapped onto a scrolled row 24, and
+  // the closing line end scrolled once more.
+  EXPECT_EQ(screen_row(22).substr(69), std::string(11, 'a'));
+  EXPECT_EQ(screen_text(23), std::string(4, 'a'));
+  EXPECT_EQ(screen_text(24), "");
+  EXPECT_EQ(console_screen().row, 24);
+}
+
+TEST_F(LineEditorTest, DeletingRedrawsTheRestOfTheLine) {
+  keys.type("abcdef");
+  keys.press(kHome);
+  keys.press(kDelete);
+  keys.press(kDelete);
+  keys.type("\r");
+  EXPECT_EQ(edit(), "cdef");
+  EXPECT_EQ(screen_text(1), "cdef");
+  EXPECT_EQ(console_screen().row, 2);
+  EXPECT_FALSE(display.cursor_shown);
+}
+
+TEST_F(LineEditorTest, ExactlyOneRowOfTextEndsWithoutABlankRow) {
+  keys.type(std::string(80, 'z') + "\r");
+  edit();
+  EXPECT_EQ(console_screen().row, 2);
+  EXPECT_EQ(console_screen().column, 1);
+}
+
+}  // namespace

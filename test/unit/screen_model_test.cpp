@@ -1,0 +1,158 @@
+#include "services/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct RecordingSink final : ByteSink {
+  RecordingSink() : ByteSink(buffer, sizeof buffer) {}
+  void drain() override {
+    bytes.append(reinterpret_cast<char*>(data_), size_);
+    size_ = 0;
+  }
+  std::string all() {
+    drain();
+    return bytes;
+  }
+  std::uint8_t buffer[8];  // small, so that draining is exercised
+  std::string bytes;
+};
+
+class ScreenModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_reset(screen);
+    screen.echo = &sink;
+  }
+  std::string row(int r) const {
+    return std::string(reinterpret_cast<const char*>(screen.cells[r - 1]), kScreenColumns);
+  }
+  void print(const std::string& text, bool line_end = false) {
+    model_print_item(screen, text.data(), text.size(), line_end);
+  }
+  ScreenModel screen;
+  RecordingSink sink;
+};
+
+TEST_F(ScreenModelTest, EightyCharactersWithLineEndFillOneRow) {
+  print(std::string(80, 'x'), true);
+  EXPECT_EQ(row(1), std::string(80, 'x'));
+  EXPECT_EQ(screen.row, 2);
+  EXPECT_EQ(screen.column, 1);
+  EXPECT_EQ(sink.all(), std::string(80, 'x') + "\r\n");
+}
+
+TEST_F(ScreenModelTest, PendingWrapMovesOnlyAtTheNextCharacter) {
+  model_place(screen, 3, 80);
+  print("A");
+  EXPECT_EQ(screen.column, kPendingWrapColumn);
+  EXPECT_EQ(screen.row, 3);
+  print("B");
+  EXPECT_EQ(row(3)[79], 'A');
+  EXPECT_EQ(row(4)[0], 'B');
+  EXPECT_EQ(sink.all(), "A\r\nB");
+}
+
+TEST_F(ScreenModelTest, FitRuleStartsANewRowForAnItemThatDoesNotFit) {
+  model_place(screen, 5, 75);
+  print(" 340000 ");  // 8 characters, 6 columns left
+  EXPECT_EQ(row(5).substr(74), "      ");
+  EXPECT_EQ(row(6).substr(0, 8), " 340000 ");
+  // An item that fits exactly stays on its row.
+  model_place(screen, 7, 73);
+  print("12345678");
+  EXPECT_EQ(row(7).substr(72), "12345678");
+  EXPECT_EQ(screen.column, kPendingWrapColumn);
+}
+
+TEST_F(ScreenModelTest, ItemLongerThanARowStartsAtColumnOneAndWraps) {
+  model_place(screen, 1, 10);
+  print(std::string(100, 'y'));
+  EXPECT_EQ(row(1), std::string(80, ' '));
+  EXPECT_EQ(row(2), std::string(80, 'y'));
+  EXPECT_EQ(row(3).substr(0, 21), std::string(20, 'y') + " ");
+}
+
+TEST_F(ScreenModelTest, LineEndOnRows24And25ScrollsTheWindowOnly) {
+  for (int r = 1; r <= kScreenRows; ++r) {
+    model_place(screen, r, 1);
+    print(std::string(1, static_cast<char>('A' + r - 1)));
+  }
+  model_place(screen, 25, 5);
+  model_line_end(screen);
+  EXPECT_EQ(row(1)[0], 'B');
+  EXPECT_EQ(row(23)[0], 'X');
+  EXPECT_EQ(row(24), std::string(80, ' '));
+  EXPECT_EQ(row(25)[0], 'Y');  // row 25 keeps its content
+  EXPECT_EQ(screen.row, 24);
+  EXPECT_EQ(screen.column, 1);
+  model_line_end(screen);  // from row 24 it scrolls again
+  EXPECT_EQ(row(1)[0], 'C');
+  EXPECT_EQ(screen.row, 24);
+}
+
+TEST_F(ScreenModelTest, ClearKeepsRow25) {
+  model_place(screen, 25, 1);
+  print("bottom");
+  model_place(screen, 10, 1);
+  print("middle");
+  model_clear(screen);
+  EXPECT_EQ(row(10), std::string(80, ' '));
+  EXPECT_EQ(row(25).substr(0, 6), "bottom");
+  EXPECT_EQ(screen.row, 1);
+  EXPECT_EQ(screen.column, 1);
+}
+
+TEST_F(ScreenModelTest, ControlCodes) {
+  struct Case {
+    int row, column;
+    std::uint8_t code;
+    int want_row, want_column;
+  };
+  const Case cases[] = {
+      {5, 5, 11, 1, 1},     // home
+      {5, 5, 28, 5, 6},     // right
+      {5, 80, 28, 6, 1},    // right past column 80
+      {24, 80, 28, 24, 80}, // not beyond row 24
+      {5, 5, 29, 5, 4},     // left
+      {5, 1, 29, 4, 80},    // left before column 1
+      {1, 1, 29, 1, 1},     // not above row 1
+      {5, 5, 30, 4, 5},     // up
+      {1, 5, 30, 1, 5},
+      {5, 5, 31, 6, 5},     // down
+      {24, 5, 31, 24, 5},
+      {5, 5, 10, 6, 1},     // line feed and carriage return: line ends
+      {5, 5, 13, 6, 1},
+      {5, 5, 9, 5, 9},      // tab to the next tab stop
+      {5, 9, 9, 5, 17},     // at least one blank
+  };
+  for (const Case& c : cases) {
+    model_place(screen, c.row, c.column);
+    model_put_code(screen, c.code);
+    EXPECT_EQ(screen.row, c.want_row) << "code " << int(c.code) << " at " << c.row << "," << c.column;
+    EXPECT_EQ(screen.column, c.want_column) << "code " << int(c.code) << " at " << c.row << "," << c.column;
+  }
+}
+
+TEST_F(ScreenModelTest, BellAndGlyphCodesInTheStream) {
+  print(std::string("a\ab\x01") + "\tc");
+  EXPECT_EQ(row(1).substr(0, 10), "ab\x01     c ");
+  EXPECT_EQ(sink.all(), "a\ab\x01     c");
+}
+
+TEST_F(ScreenModelTest, ConsolePathScrollsAllRowsOnTheBottomRow) {
+  model_place(screen, 1, 1);
+  print("top");
+  model_place(screen, 25, 1);
+  const std::string text = "*Break*";
+  model_console_text(screen, text.data(), text.size());
+  model_console_line_end(screen);
+  EXPECT_EQ(row(24).substr(0, 7), "*Break*");
+  EXPECT_EQ(row(25), std::string(80, ' '));
+  EXPECT_EQ(screen.row, 25);
+  EXPECT_EQ(sink.all(), "top*Break*\r\n");
+}
+
+}  // namespace
