@@ -108,10 +108,24 @@ void model_put_code(ScreenModel& screen, std::uint8_t code) {
 }
 
 void model_print_item(ScreenModel& screen, const char* text, std::size_t length, bool line_end) {
-  const std::size_t room = static_cast<std::size_t>(kPendingWrapColumn - screen.column);
-  if (screen.column > 1 && length > room) model_line_end(screen);
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto code = static_cast<std::uint8_t>(text[i]);
+  if (screen.column > 1 && length > static_cast<std::size_t>(kPendingWrapColumn - screen.column))
+    model_line_end(screen);
+  std::size_t at = 0;
+  while (at < length) {
+    // Printable characters that fit on the row are copied in one go.
+    const std::size_t room = static_cast<std::size_t>(kPendingWrapColumn - screen.column);
+    std::size_t run = 0;
+    while (run < room && at + run < length && static_cast<std::uint8_t>(text[at + run]) >= 32) ++run;
+    if (run > 0) {
+      std::memcpy(&screen.cells[screen.row - 1][screen.column - 1], text + at, run);
+      screen.column += static_cast<int>(run);
+      screen.changed = true;
+      if (screen.echo) screen.echo->put(reinterpret_cast<const std::uint8_t*>(text + at), run);
+      at += run;
+      continue;
+    }
+    // A control code, or a character that wraps first.
+    const auto code = static_cast<std::uint8_t>(text[at++]);
     if (code >= 32) {
       model_write_cell(screen, code);
     } else {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
@@ -31,6 +32,15 @@ class ByteSink {
   void put(std::uint8_t byte) {
     if (size_ == capacity_) drain();
     data_[size_++] = byte;
+  }
+  void put(const std::uint8_t* bytes, std::size_t count) {
+    if (capacity_ - size_ < count) drain();
+    if (count > capacity_) {
+      for (std::size_t i = 0; i < count; ++i) put(bytes[i]);
+      return;
+    }
+    std::memcpy(data_ + size_, bytes, count);
+    size_ += count;
   }
   virtual void drain() = 0;  // passes the buffered bytes on and empties it
 
