@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The program with its output redirected: the exact bytes it writes, its exit
+# status, and that no input state can make it hang.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+make_scratch
+cd "$work"
+expected="$VN_SOURCE_DIR/test/e2e/expected/usage_stream.txt"
+
+# The usage screen, a key for each wait.
+printf 'ab' | timeout 10 "$VN_BIN" /? >out.txt
+expect_equal "usage status" 0 "$?"
+cmp -s out.txt "$expected" || fail "usage screen bytes differ: $(cmp out.txt "$expected")"
+
+# --help shows the same screen; with the input at its end the waits end at once.
+timeout 10 "$VN_BIN" --help </dev/null >help.txt
+expect_equal "help status" 0 "$?"
+cmp -s help.txt "$expected" || fail "--help differs from /?"
+
+# A closed standard input ends the waits too.
+timeout 10 "$VN_BIN" /? <&- >closed.txt
+expect_equal "closed input status" 0 "$?"
+cmp -s closed.txt "$expected" || fail "usage screen with closed input differs"
+
+# --version writes one line before anything else.
+expect_equal "version" "Vantrel v2.6" "$(timeout 10 "$VN_BIN" /S --version /?)"
+
+# Eleven slashes: error 9 in the trap, which only rings the bell.
+timeout 10 "$VN_BIN" /S /S /S /S /S /S /S /S /S /S /S </dev/null >nine.txt
+expect_equal "error 9 status" 0 "$?"
+expect_equal "error 9 output" "07" "$(od -An -tx1 nine.txt | tr -d ' \n')"
+
+# /N:1E39 overflows the single-precision field: error 6, bell only.
+timeout 10 "$VN_BIN" /N:1E39 </dev/null >six.txt
+expect_equal "overflow output" "07" "$(od -An -tx1 six.txt | tr -d ' \n')"
+
+# Output into a pipe that closes early: no SIGPIPE death, status 0.
+set -o pipefail
+timeout 10 "$VN_BIN" /? </dev/null | head -c 10 >/dev/null
+expect_equal "closed pipe status" 0 "${PIPESTATUS[0]}"
+
+finish
