@@ -34,9 +34,8 @@ void check_type_character(std::string_view text, std::size_t pos, double value, 
 // value is beyond the double range, and gives 0 for one too small for it.
 double parse_clean(const std::string& clean, std::chars_format format, bool beyond_units) {
   double value = 0.0;
-  const auto [end, problem] = std::from_chars(clean.data(), clean.data() + clean.size(), value, format);
-  (void)end;
-  if (problem == std::errc::result_out_of_range) {
+  const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value, format);
+  if (result.ec == std::errc::result_out_of_range) {
     if (beyond_units) raise_error(error::kOverflow, kWhere);
     return 0.0;
   }

@@ -215,7 +215,9 @@ std::size_t format_single(float value, char* out) {
   const float magnitude = negative ? -value : value;
   if (!(magnitude <= 3.4028235e38f)) {
     // Not a number the program can produce; shown in a recognisable way.
-    const char* word = magnitude != magnitude ? "NAN" : "INF";
+    const bool nan = magnitude != magnitude;
+    if (nan) out[0] = ' ';
+    const char* word = nan ? "NAN" : "INF";
     for (int i = 0; i < 3; ++i) out[1 + i] = word[i];
     return 4;
   }

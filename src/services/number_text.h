@@ -16,7 +16,11 @@ std::size_t format_long(std::int32_t value, char* out);
 
 // Writes the text of a single-precision value into `out` (no terminator) and
 // returns its length: at most 7 significant digits, plain form (" 340000",
-// " .5") or exponent form (" 1E+07", " 1.5E-07").
+// " .5") or exponent form (" 1E+07", " 1.5E-07"). The digits come from the
+// exact value as stored, rounded to 16 and then to 7 digits, halves away from
+// zero (0.1f gives " .1"). Zero of either sign gives " 0". Never allocates.
+// Infinities and NaNs, which the program never prints, give " INF", "-INF"
+// and " NAN".
 std::size_t format_single(float value, char* out);
 
 std::string long_text(std::int32_t value);

@@ -12,6 +12,8 @@ struct RandomGenerator {
 // bits 0 to 7 are kept and no step is made.
 void seed_from_value(RandomGenerator& generator, double value);
 
-// Steps the generator (or reloads it for a negative argument, or keeps it
-// for +0) and returns the state as a fraction in [0, 1).
+// Steps the generator and returns the state as a fraction in [0, 1). The
+// argument's bit pattern decides: upper 16 bits all zero (+0) keeps the state
+// without a step; a set sign bit (-0 included) first reloads the state from
+// the pattern's low 24 bits plus its top 8 bits; any other value just steps.
 float next_fraction(RandomGenerator& generator, float argument);
