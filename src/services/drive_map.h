@@ -17,7 +17,8 @@ void load_drive_map();
 
 // The host directory of drive `letter` (either case), without a trailing
 // slash except for "/". Raises 76 when `letter` is no letter, is not mapped,
-// or its directory does not exist (checked through the file host).
+// or its directory does not exist (checked through the file host); a drive
+// failure reported by that check raises its own number (71, 72, 57).
 const std::string& drive_directory(char letter);
 
 // The directory mapped to `letter` (either case), or nullptr when unmapped

@@ -14,6 +14,15 @@ T result_of(T value) {
   return value < 0 ? static_cast<T>(-errno) : value;
 }
 
+// True for "." and ".." and every other directory; a link is no directory.
+bool is_directory_entry(DIR* dir, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_UNKNOWN) return false;
+  struct stat st;
+  return ::fstatat(::dirfd(dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISDIR(st.st_mode);
+}
+
 class PosixFileHost final : public FileHost {
  public:
   int open(const char* path, int flags, mode_t mode) override {
@@ -84,8 +93,7 @@ class PosixFileHost final : public FileHost {
         failure = -errno;
         break;
       }
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
+      if (!is_directory_entry(dir, *entry)) names.push_back(entry->d_name);
     }
     ::closedir(dir);
     return failure;

@@ -30,7 +30,8 @@ class FileHost {
   // 0 when `path` is a directory (following links), else minus an errno
   // (-ENOTDIR when it exists but is no directory).
   virtual int check_directory(const char* path) = 0;
-  // Appends the names in directory `path` (without "." and "..") to `names`.
+  // Appends the names of the entries of directory `path` that are not
+  // directories themselves (a symbolic link counts as a file) to `names`.
   virtual int list_directory(const char* path,
                              std::vector<std::string>& names) = 0;
   // syncfs(2) on the file system that holds directory `path`.

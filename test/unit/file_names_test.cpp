@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "scratch_drive.h"
@@ -131,6 +134,39 @@ TEST_F(FileNames, RaisesPathNotFoundForUnusableDrives) {
   EXPECT_EQ(error_of([] { normalise_name("M:\\..\\x", NameUse::kOpen); }),
             error::kBadFileName);
   EXPECT_EQ(normalise_name("d:x", NameUse::kOpen).dos_name, "D:\\X");
+}
+
+TEST(DriveMap, ReadsTheWorkingDirectoryAndEnvironment) {
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ::unsetenv("VN_DRIVE_C");
+  ::setenv("VN_DRIVE_E", "/tmp/", 1);
+  ::setenv("VN_DRIVE_F", "rel/dir//", 1);
+  ::setenv("VN_DRIVE_G", "", 1);
+  ::setenv("vn_drive_h", "/tmp", 1);
+  load_drive_map();
+  ASSERT_NE(mapped_directory('C'), nullptr);
+  EXPECT_EQ(*mapped_directory('c'), cwd);
+  ASSERT_NE(mapped_directory('e'), nullptr);
+  EXPECT_EQ(*mapped_directory('E'), "/tmp");
+  ASSERT_NE(mapped_directory('F'), nullptr);
+  EXPECT_EQ(*mapped_directory('F'), std::string(cwd) + "/rel/dir");
+  EXPECT_EQ(mapped_directory('G'), nullptr);
+  EXPECT_EQ(mapped_directory('H'), nullptr);
+  EXPECT_EQ(mapped_directory('1'), nullptr);
+  EXPECT_EQ(drive_directory('e'), "/tmp");
+  EXPECT_EQ(error_of([] { drive_directory('F'); }), error::kPathNotFound);
+
+  ::setenv("VN_DRIVE_C", "/", 1);
+  load_drive_map();
+  EXPECT_EQ(*mapped_directory('C'), "/");
+  EXPECT_EQ(mapped_directory('E') != nullptr, true);
+  for (const char* name :
+       {"VN_DRIVE_C", "VN_DRIVE_E", "VN_DRIVE_F", "VN_DRIVE_G", "vn_drive_h"}) {
+    ::unsetenv(name);
+  }
+  clear_drive_map();
+  EXPECT_EQ(mapped_directory('C'), nullptr);
 }
 
 TEST(FilePatterns, MatchesLikeDos) {

@@ -283,6 +283,11 @@ TEST_F(FileServices, DeletesFilesAndPatterns) {
   EXPECT_TRUE(drive_.exists("LONGNAME1.SPD"));
   EXPECT_TRUE(drive_.exists("SUB/D.SPD"));
   EXPECT_EQ(error_of([] { delete_file("C:\\*.SPD"); }), error::kFileNotFound);
+  // Directories are not files to a pattern.
+  drive_.put("NOEXT", "x");
+  delete_file("C:\\*");
+  EXPECT_FALSE(drive_.exists("NOEXT"));
+  EXPECT_TRUE(drive_.exists("SUB"));
   delete_file("C:\\sub\\*.*");
   EXPECT_FALSE(drive_.exists("SUB/D.SPD"));
   EXPECT_EQ(error_of([] { delete_file("C:\\nodir\\*.*"); }),

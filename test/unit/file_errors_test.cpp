@@ -1,0 +1,285 @@
+// Host failures and their error numbers, through a fault-injecting host.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scratch_drive.h"
+#include "services/file_host.h"
+#include "services/file_services.h"
+
+namespace {
+
+enum class Call { kOpen, kClose, kRead, kWrite, kTruncate, kCheck };
+
+// Forwards to the POSIX host, except for the calls it was told to fail.
+class FaultHost final : public FileHost {
+ public:
+  // The `nth` call (from 1) of kind `call` fails with `error`.
+  void fail(Call call, int nth, int error) { faults_[{call, nth}] = error; }
+  // The `nth` write moves only `count` bytes.
+  void shorten_write(int nth, std::size_t count) { short_writes_[nth] = count; }
+  int calls(Call call) const {
+    const auto found = counts_.find(call);
+    return found == counts_.end() ? 0 : found->second;
+  }
+  std::vector<int> open_flags;
+  std::vector<mode_t> open_modes;
+
+  int open(const char* path, int flags, mode_t mode) override {
+    open_flags.push_back(flags);
+    open_modes.push_back(mode);
+    if (const int e = fault(Call::kOpen)) return -e;
+    return real().open(path, flags, mode);
+  }
+  int close(int fd) override {
+    const int e = fault(Call::kClose);
+    const int r = real().close(fd);
+    return e ? -e : r;
+  }
+  ssize_t read(int fd, void* buffer, std::size_t count) override {
+    if (const int e = fault(Call::kRead)) return -e;
+    return real().read(fd, buffer, count);
+  }
+  ssize_t write(int fd, const void* buffer, std::size_t count) override {
+    if (const int e = fault(Call::kWrite)) return -e;
+    const auto shortened = short_writes_.find(calls(Call::kWrite));
+    if (shortened != short_writes_.end()) count = shortened->second;
+    return real().write(fd, buffer, count);
+  }
+  off_t seek(int fd, off_t offset) override { return real().seek(fd, offset); }
+  int truncate(int fd, off_t length) override {
+    if (const int e = fault(Call::kTruncate)) return -e;
+    return real().truncate(fd, length);
+  }
+  int file_size(int fd, std::int64_t& size) override {
+    return real().file_size(fd, size);
+  }
+  int unlink(const char* path) override { return real().unlink(path); }
+  int check_directory(const char* path) override {
+    if (const int e = fault(Call::kCheck)) return -e;
+    return real().check_directory(path);
+  }
+  int list_directory(const char* path,
+                     std::vector<std::string>& names) override {
+    return real().list_directory(path, names);
+  }
+  int sync_file_system(const char* path) override {
+    return real().sync_file_system(path);
+  }
+
+ private:
+  static FileHost& real() { return posix_file_host(); }
+  int fault(Call call) {
+    const int nth = ++counts_[call];
+    const auto found = faults_.find({call, nth});
+    return found == faults_.end() ? 0 : found->second;
+  }
+  std::map<Call, int> counts_;
+  std::map<std::pair<Call, int>, int> faults_;
+  std::map<int, std::size_t> short_writes_;
+};
+
+constexpr const char* kTestName = "C:\\TEST$$VN.SPD";
+constexpr const char* kHostName = "TEST$$VN.SPD";
+const std::string kSample(32, '9');
+
+class FileErrors : public ::testing::Test {
+ protected:
+  FileErrors() { set_file_host(&host_); }
+  // Declared first so it is destroyed last, after restoring the host.
+  ScratchDrive drive_;
+  FaultHost host_;
+};
+
+struct OpenCase {
+  int error;
+  int mode;
+  ErrorNumber expected;
+};
+
+TEST_F(FileErrors, OpenFailuresByMode) {
+  const OpenCase cases[] = {
+      {ENOMEDIUM, kModeInput, error::kDiskNotReady},
+      {ENXIO, kModeOutput, error::kDiskNotReady},
+      {ENODEV, kModeRandom, error::kDiskNotReady},
+      {EMEDIUMTYPE, kModeOutput, error::kDiskMediaError},
+      {EROFS, kModeOutput, error::kPermissionDenied},
+      {EROFS, kModeRandom, error::kPermissionDenied},
+      {EBUSY, kModeInput, error::kPermissionDenied},
+      {ETXTBSY, kModeOutput, error::kPermissionDenied},
+      {EIO, kModeInput, error::kDeviceIoError},
+      {ENAMETOOLONG, kModeOutput, error::kBadFileName},
+      {ENOTDIR, kModeInput, error::kPathNotFound},
+      {ENOENT, kModeOutput, error::kPathNotFound},
+      {ELOOP, kModeInput, error::kPathFileAccessError},
+      {ELOOP, kModeOutput, error::kPathFileAccessError},
+      {ELOOP, kModeRandom, error::kPathFileAccessError},
+      {EACCES, kModeInput, error::kPathFileAccessError},
+      {EPERM, kModeOutput, error::kPathFileAccessError},
+      {EISDIR, kModeRandom, error::kPathFileAccessError},
+      {ENOSPC, kModeOutput, error::kTooManyFiles},
+      {EDQUOT, kModeRandom, error::kTooManyFiles},
+      // Any other refusal, such as no free descriptor.
+      {EMFILE, kModeInput, error::kFileNotFound},
+      {EMFILE, kModeOutput, error::kTooManyFiles},
+      {EMFILE, kModeRandom, error::kPathFileAccessError},
+      {ENFILE, kModeInput, error::kFileNotFound},
+      {ENFILE, kModeOutput, error::kTooManyFiles},
+      {ENFILE, kModeRandom, error::kPathFileAccessError},
+      {EOVERFLOW, kModeInput, error::kFileNotFound},
+  };
+  drive_.put(kHostName, "");
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "errno " << c.error << " mode " << c.mode);
+    const int nth = host_.calls(Call::kOpen) + 1;
+    host_.fail(Call::kOpen, nth, c.error);
+    EXPECT_EQ(error_of([&] { open_file(kTestName, 1, 34, c.mode); }),
+              c.expected);
+    // Nothing stays reserved: the channel opens cleanly afterwards.
+    open_file(kTestName, 1, 34, kModeInput);
+    close_all_files();
+  }
+}
+
+TEST_F(FileErrors, EveryOpenRefusesLinksAndClosesOnExec) {
+  open_file(kTestName, 1, 34, kModeOutput);
+  close_all_files();
+  open_file(kTestName, 1, 34, kModeInput);
+  close_all_files();
+  open_file(kTestName, 1, 34, kModeRandom);
+  close_all_files();
+  const std::vector<int> expected = {
+      O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+      O_RDONLY | O_NOFOLLOW | O_CLOEXEC,
+      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC};
+  EXPECT_EQ(host_.open_flags, expected);
+  EXPECT_EQ(host_.open_modes[0], 0666u);
+}
+
+TEST_F(FileErrors, RandomAccessFallsBackToWriteOnlyThenReadOnly) {
+  drive_.put(kHostName, std::string("\x01\x00" "z", 3));
+  host_.fail(Call::kOpen, 1, EACCES);
+  host_.fail(Call::kOpen, 2, EPERM);
+  open_file(kTestName, 1, 34, kModeRandom);
+  ASSERT_EQ(host_.open_flags.size(), 3u);
+  EXPECT_EQ(host_.open_flags[1] & O_ACCMODE, O_WRONLY);
+  EXPECT_EQ(host_.open_flags[2] & O_ACCMODE, O_RDONLY);
+  std::string text;
+  get_record(1, 1, text);
+  EXPECT_EQ(text, "z");
+  close_all_files();
+
+  for (int nth = 4; nth <= 6; ++nth) host_.fail(Call::kOpen, nth, EACCES);
+  EXPECT_EQ(error_of([] { open_file(kTestName, 1, 34, kModeRandom); }),
+            error::kPathFileAccessError);
+  EXPECT_EQ(host_.open_flags.size(), 6u);
+}
+
+TEST_F(FileErrors, FullDiskInALineBufferClosesTheChannelFirst) {
+  open_file(kTestName, 1, 34, kModeOutput);
+  host_.fail(Call::kWrite, 3, ENOSPC);
+  write_line(1, kSample);
+  write_line(1, kSample);
+  write_line(1, kSample);  // line 2 goes out
+  EXPECT_EQ(error_of([] { write_line(1, kSample); }), error::kDiskFull);
+  EXPECT_EQ(error_of([] { file_length(1); }), error::kBadFileNumber);
+  close_all_files();  // the trap's close meets nothing
+  EXPECT_EQ(drive_.contents(kHostName), kSample + "\r\n" + kSample + "\r\n");
+  EXPECT_EQ(host_.calls(Call::kClose), 1);
+}
+
+TEST_F(FileErrors, WriteFailuresOfEveryKind) {
+  struct WriteCase {
+    int error;  // 0: a short write
+    ErrorNumber expected;
+    bool channel_freed;
+  };
+  const WriteCase cases[] = {
+      {0, error::kDiskFull, true},
+      {ENOSPC, error::kDiskFull, true},
+      {EDQUOT, error::kDiskFull, true},
+      {EFBIG, error::kDiskFull, true},
+      {EIO, error::kDeviceIoError, false},
+      {EROFS, error::kPermissionDenied, false},
+      {ENOMEDIUM, error::kDiskNotReady, false},
+      {EBADF, error::kPathFileAccessError, false},
+      {EINVAL, error::kPathFileAccessError, false},
+      {EPIPE, error::kDeviceIoError, false},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.error);
+    // The 2-byte length of a record, then its text.
+    for (const int part : {1, 2}) {
+      open_file(kTestName, 1, 34, kModeRandom);
+      const int nth = host_.calls(Call::kWrite) + part;
+      if (c.error == 0) {
+        host_.shorten_write(nth, 1);
+      } else {
+        host_.fail(Call::kWrite, nth, c.error);
+      }
+      EXPECT_EQ(error_of([] { put_record(1, 1, kSample); }), c.expected);
+      EXPECT_EQ(error_of([] { file_length(1); }),
+                c.channel_freed ? error::kBadFileNumber : 0);
+      close_all_files();
+    }
+  }
+}
+
+TEST_F(FileErrors, FailuresAtCloseFreeTheChannel) {
+  // The last buffer comes up short at the close.
+  open_file(kTestName, 1, 34, kModeOutput);
+  write_line(1, kSample);
+  host_.shorten_write(1, 10);
+  EXPECT_EQ(error_of([] { close_all_files(); }), error::kDiskFull);
+  EXPECT_EQ(error_of([] { file_length(1); }), error::kBadFileNumber);
+
+  // The cut of a close that writes nothing fails.
+  open_file(kTestName, 1, 34, kModeOutput);
+  host_.fail(Call::kTruncate, host_.calls(Call::kTruncate) + 1, EIO);
+  EXPECT_EQ(error_of([] { close_all_files(); }), error::kDeviceIoError);
+  EXPECT_EQ(error_of([] { file_length(1); }), error::kBadFileNumber);
+
+  // The close itself fails.
+  open_file(kTestName, 1, 34, kModeRandom);
+  host_.fail(Call::kClose, host_.calls(Call::kClose) + 1, EIO);
+  EXPECT_EQ(error_of([] { close_all_files(); }), error::kDeviceIoError);
+  close_all_files();  // not met again
+  open_file(kTestName, 1, 34, kModeRandom);
+}
+
+TEST_F(FileErrors, ReadFailures) {
+  drive_.put(kHostName, std::string("\x20\x00", 2) + kSample);
+  std::string text;
+  open_file(kTestName, 1, 34, kModeInput);
+  host_.fail(Call::kRead, 1, EIO);
+  EXPECT_EQ(error_of([&] { read_line(1, text); }), error::kDeviceIoError);
+  host_.fail(Call::kRead, 2, EISDIR);
+  EXPECT_EQ(error_of([] { at_end_of_file(1); }), error::kPathFileAccessError);
+  read_line(1, text);  // the channel is still usable; the 0 byte is dropped
+  EXPECT_EQ(text, " " + kSample);
+  close_all_files();
+
+  open_file(kTestName, 1, 34, kModeRandom);
+  for (const int part : {1, 2}) {
+    host_.fail(Call::kRead, host_.calls(Call::kRead) + part, EIO);
+    EXPECT_EQ(error_of([&] { get_record(1, 1, text); }),
+              error::kDeviceIoError);
+  }
+  get_record(1, 1, text);
+  EXPECT_EQ(text, kSample);
+}
+
+TEST_F(FileErrors, DriveFailuresAtTheDirectoryCheck) {
+  host_.fail(Call::kCheck, 1, ENOMEDIUM);
+  EXPECT_EQ(error_of([] { open_file(kTestName, 1, 34, kModeOutput); }),
+            error::kDiskNotReady);
+  host_.fail(Call::kCheck, 2, EIO);
+  EXPECT_EQ(error_of([] { delete_file(kTestName); }), error::kDeviceIoError);
+  EXPECT_EQ(host_.calls(Call::kOpen), 0);
+}
+
+}  // namespace
