@@ -4,6 +4,8 @@
 #include <ctime>
 #include <limits>
 
+#include "services/break_key.h"
+
 namespace {
 
 // Local time of day from the real-time clock. After prepare_clock has read
@@ -25,6 +27,7 @@ TimeOfDaySource time_of_day_source = host_time_of_day;
 void prepare_clock() { tzset(); }
 
 float clock_seconds() {
+  check_break();
   const TimeOfDay t = time_of_day_source();
   // At least 64 significant bits before the one rounding to single precision.
   const long double hundredths =

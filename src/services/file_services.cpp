@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "services/break_key.h"
 #include "services/drive_map.h"
 #include "services/error_number.h"
 #include "services/file_host.h"
@@ -278,6 +279,7 @@ void delete_matches(const FileName& name) {
 }  // namespace
 
 void open_file(std::string_view name, int channel, int length, int mode) {
+  check_break();
   constexpr const char* kWhere = "open_file";
   FileName file = normalise_name(name, NameUse::kOpen);
   if (channel < kFirstChannel || channel > kLastChannel) {
@@ -315,12 +317,14 @@ void open_file(std::string_view name, int channel, int length, int mode) {
 }
 
 void close_all_files() {
+  check_break();
   for (int number = kFirstChannel; number <= kLastChannel; ++number) {
     if (channels[number]) close_channel(number);
   }
 }
 
 void write_line(int number, std::string_view text) {
+  check_break();
   constexpr const char* kWhere = "write_line";
   Channel& channel = open_channel(number, kWhere);
   if (channel.mode != kModeOutput) raise_error(error::kBadFileMode, kWhere);
@@ -341,6 +345,7 @@ void write_line(int number, std::string_view text) {
 }
 
 void read_line(int number, std::string& line) {
+  check_break();
   constexpr const char* kWhere = "read_line";
   Channel& channel = open_channel(number, kWhere);
   if (channel.mode == kModeOutput) raise_error(error::kInputPastEnd, kWhere);
@@ -376,6 +381,7 @@ void read_line(int number, std::string& line) {
 }
 
 bool at_end_of_file(int number) {
+  check_break();
   constexpr const char* kWhere = "at_end_of_file";
   Channel& channel = open_channel(number, kWhere);
   switch (channel.mode) {
@@ -390,6 +396,7 @@ bool at_end_of_file(int number) {
 }
 
 std::int64_t file_length(int number) {
+  check_break();
   constexpr const char* kWhere = "file_length";
   Channel& channel = open_channel(number, kWhere);
   if (channel.mode == kModeOutput) write_out(number, false, kWhere);
@@ -400,6 +407,7 @@ std::int64_t file_length(int number) {
 }
 
 void seek_record(int number, std::int32_t position) {
+  check_break();
   constexpr const char* kWhere = "seek_record";
   if (position < 1) raise_error(error::kBadRecordNumber, kWhere);
   Channel& channel = open_channel(number, kWhere);
@@ -421,6 +429,7 @@ void seek_record(int number, std::int32_t position) {
 }
 
 void put_record(int number, std::int32_t record, std::string_view text) {
+  check_break();
   constexpr const char* kWhere = "put_record";
   Channel& channel = record_channel(number, record, kWhere);
   if (text.size() + 2 > static_cast<std::size_t>(channel.length)) {
@@ -439,6 +448,7 @@ void put_record(int number, std::int32_t record, std::string_view text) {
 }
 
 void get_record(int number, std::int32_t record, std::string& text) {
+  check_break();
   constexpr const char* kWhere = "get_record";
   Channel& channel = record_channel(number, record, kWhere);
   if (channel.length < 2) raise_error(error::kBadRecordLength, kWhere);
@@ -469,6 +479,7 @@ void get_record(int number, std::int32_t record, std::string& text) {
 }
 
 void delete_file(std::string_view name) {
+  check_break();
   const FileName file = normalise_name(name, NameUse::kDelete);
   if (file.is_pattern) {
     delete_matches(file);
@@ -481,6 +492,7 @@ void delete_file(std::string_view name) {
 }
 
 void disk_reset() {
+  check_break();
   close_all_files();
   std::vector<const std::string*> synced;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
