@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program with its output redirected: the exact bytes it writes, its exit
 # status, and that no input state can make it hang.
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 make_scratch
 cd "$work"
 expected="$VN_SOURCE_DIR/test/e2e/expected/usage_stream.txt"

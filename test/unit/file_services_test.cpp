@@ -212,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, FileLayout,
     ::testing::Values(LayoutCase{32, std::string("\x20\x00", 2)},
                       LayoutCase{32765, std::string("\xFD\x7F", 2)},
-                      LayoutCase{0, std::string("\x00\x00", 2)}));
+                      LayoutCase{0, std::string("\x00\x00", 2)}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+      return "sample_size_" + std::to_string(info.param.sample_size);
+    });
 
 TEST_F(FileServices, ReadsLinesLikeDos) {
   const struct {

@@ -1,7 +1,7 @@
 # Shared helpers of the whole-program tests. Source it from a test script.
 set -u
 : "${VN_BIN:?VN_BIN names the vn binary under test}"
-: "${VN_SOURCE_DIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+: "${VN_SOURCE_DIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)}"
 failures=0
 
 fail() {
