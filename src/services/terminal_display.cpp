@@ -248,6 +248,7 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen) {
   termios saved{};
   if (tcgetattr(STDOUT_FILENO, &saved) != 0) return nullptr;
 
+  use_extended_names(TRUE);  // the key capabilities kLFT5, kRIT5, kEND5
   SCREEN* curses = newterm(term, stdout, stdin);
   if (curses == nullptr) return nullptr;
   set_term(curses);

@@ -30,8 +30,8 @@ int cursor_key_scan(std::uint32_t code) {
     case KEY_DOWN: return 80;
     case KEY_LEFT: case KEY_SLEFT: return 75;
     case KEY_RIGHT: case KEY_SRIGHT: return 77;
-    case KEY_HOME: case KEY_SHOME: case KEY_A1: return 71;
-    case KEY_END: case KEY_SEND: case KEY_C1: return 79;
+    case KEY_HOME: case KEY_SHOME: case KEY_A1: case KEY_FIND: return 71;  // Find: vt220 Home
+    case KEY_END: case KEY_SEND: case KEY_C1: case KEY_SELECT: return 79;  // Select: vt220 End
     case KEY_PPAGE: case KEY_A3: return 73;
     case KEY_NPAGE: case KEY_C3: return 81;
     case KEY_B2: return 76;

@@ -28,6 +28,32 @@ void bind_extended_key(const char* name, const char* fallback, int code) {
   }
 }
 
+// Sequences that common terminals send whatever their terminfo entry says
+// (tmux, for one, sends "ESC [ 1 ~" for Home): bound where the entry leaves
+// them free, so that they arrive as one key and not as loose characters.
+struct CommonSequence {
+  const char* sequence;
+  int code;
+};
+constexpr CommonSequence kCommonSequences[] = {
+    {"\033[A", KEY_UP},     {"\033[B", KEY_DOWN},   {"\033[C", KEY_RIGHT},  {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},     {"\033OB", KEY_DOWN},   {"\033OC", KEY_RIGHT},  {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},   {"\033[F", KEY_END},    {"\033OH", KEY_HOME},   {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME},  {"\033[4~", KEY_END},   {"\033[7~", KEY_HOME},  {"\033[8~", KEY_END},
+    {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},    {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
+    {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},   {"\033OR", KEY_F(3)},   {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
+    {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)}, {"\033[18~", KEY_F(7)}, {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
+    {"\033[[A", KEY_F(1)},  {"\033[[B", KEY_F(2)},  {"\033[[C", KEY_F(3)},  {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)},  {"\033[Z", KEY_BTAB},   {"\033[E", KEY_B2},     {"\033OE", KEY_B2},
+};
+
+void bind_common_sequences() {
+  for (const CommonSequence& common : kCommonSequences)
+    if (key_defined(common.sequence) == 0) define_key(common.sequence, common.code);
+}
+
 class CursesKeys final : public KeySource {
  public:
   CursesKeys() {
@@ -36,6 +62,7 @@ class CursesKeys final : public KeySource {
     bind_extended_key("kLFT5", "\033[1;5D", kCursesCtrlLeft);
     bind_extended_key("kRIT5", "\033[1;5C", kCursesCtrlRight);
     bind_extended_key("kEND5", "\033[1;5F", kCursesCtrlEnd);
+    bind_common_sequences();
   }
 
   bool is_terminal() const override { return true; }

@@ -18,7 +18,7 @@ struct RestoreSlot {
 
 RestoreSlot slots[2];
 bool handlers_installed = false;
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 
 // Only async-signal-safe calls: tcsetattr, write, sigaction, raise.
 void on_crash(int signal_number) {
@@ -57,7 +57,7 @@ void terminal_restore_register(int slot, int fd, const termios& modes, std::stri
   entry.fd = fd;
   entry.modes = modes;
   entry.reset_length = reset.size() < sizeof entry.reset ? reset.size() : sizeof entry.reset - 1;
-  std::memcpy(entry.reset, reset.data(), entry.reset_length);
+  if (entry.reset_length > 0) std::memcpy(entry.reset, reset.data(), entry.reset_length);
   entry.active.store(true);
   if (!handlers_installed) {
     handlers_installed = true;

@@ -23,6 +23,7 @@ TEST(TerminalKeyCodes, CursesKeyCodesBecomeScanCodes) {
       {kCursesCtrlRight, scan(116)}, {kCursesCtrlEnd, scan(117)}, {KEY_F(1), scan(59)},
       {KEY_F(5), scan(63)},     {KEY_F(10), scan(68)},         {KEY_F(11), scan(133)},
       {KEY_F(12), scan(134)},   {KEY_BACKSPACE, "\b"},         {KEY_ENTER, "\r"},
+      {KEY_FIND, scan(71)},     {KEY_SELECT, scan(79)},        {KEY_NPAGE, scan(81)},
       // Keys without a DOS counterpart still end a wait for any key.
       {KEY_F(50), scan(0)},     {KEY_MAX + 7, scan(0)},
       {KEY_RESIZE, ""},         {KEY_MOUSE, ""},

@@ -4,6 +4,8 @@
 //   fill    all 25 rows filled with their row letter, then two key waits
 //   flood N N numbered progress lines on one row, then a key wait
 //   crash   a screen, then abort()
+//   keys    each key as "KEY n m ..." (its codes) until the key q
+//   line    one answer to a prompt, shown as "ITEM=[...]"
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "services/console.h"
 #include "services/console_host.h"
 #include "services/display.h"
+#include "services/key_source.h"
 #include "services/program_end.h"
 
 namespace {
@@ -26,9 +29,9 @@ void glyphs() {
 void fill() {
   for (int row = 1; row <= 25; ++row) {
     place_cursor(row, 1);
-    std::string text(row == 25 ? 79 : 80, static_cast<char>('A' + row - 1));
+    std::string text(80, static_cast<char>('A' + row - 1));
     text[0] = '<';
-    if (row != 25) text[79] = '>';
+    text[79] = '>';
     print_text(text, false);
   }
   place_cursor(1, 1);
@@ -52,6 +55,28 @@ void crash() {
   std::abort();
 }
 
+void keys() {
+  print_text("KEYS", true);
+  for (;;) {
+    check_break();
+    std::string key = poll_key();
+    if (key.empty()) {
+      console_display().flush();
+      if (!console_keys().wait_for_input(-1)) return;
+      continue;
+    }
+    if (key == "q") return;
+    std::string text = "KEY";
+    for (char code : key) text += " " + std::to_string(static_cast<unsigned char>(code));
+    print_text(text, true);
+  }
+}
+
+void line() {
+  std::string item = input_line("Answer");
+  print_text("ITEM=[" + item + "]", true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +91,10 @@ int main(int argc, char** argv) {
       fill();
     } else if (std::strcmp(mode, "flood") == 0) {
       flood(argc > 2 ? std::atoi(argv[2]) : 100000);
+    } else if (std::strcmp(mode, "keys") == 0) {
+      keys();
+    } else if (std::strcmp(mode, "line") == 0) {
+      line();
     } else if (std::strcmp(mode, "crash") == 0) {
       crash();
     } else {
