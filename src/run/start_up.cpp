@@ -15,19 +15,11 @@
 #include "services/drive_map.h"
 #include "services/file_services.h"
 #include "services/program_end.h"
+#include "services/write_fully.h"
 
 namespace {
 
 constexpr char kVersionLine[] = "Vantrel v2.6\n";
-
-void write_all(int fd, const char* text, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, text, length);
-    if (written <= 0) return;
-    text += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
 
 // The steps of a run, from the disk reset to the end of the program.
 [[noreturn]] void start_run(const CommandWords& words) {
@@ -58,7 +50,7 @@ int run_program(int argc, char** argv) {
   try {
     words = read_command_words(argc, argv);
     if (words.version) {
-      write_all(STDOUT_FILENO, kVersionLine, sizeof kVersionLine - 1);
+      write_fully(STDOUT_FILENO, kVersionLine, sizeof kVersionLine - 1);
       return 0;
     }
     std::setlocale(LC_CTYPE, "");
@@ -68,7 +60,7 @@ int run_program(int argc, char** argv) {
     open_console_on_host();
   } catch (const std::bad_alloc&) {
     static constexpr char kOutOfMemory[] = "Out of memory\n";
-    write_all(STDOUT_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
+    write_fully(STDOUT_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
     return 0;
   }
 

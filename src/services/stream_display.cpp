@@ -1,7 +1,6 @@
 #include "services/stream_display.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "services/write_fully.h"
 
 namespace {
 
@@ -10,17 +9,7 @@ class StreamSink final : public ByteSink {
   explicit StreamSink(int fd) : ByteSink(buffer_, sizeof buffer_), fd_(fd) {}
 
   void drain() override {
-    std::size_t done = 0;
-    while (done < size_ && !broken_) {
-      const ssize_t written = ::write(fd_, data_ + done, size_ - done);
-      if (written > 0) {
-        done += static_cast<std::size_t>(written);
-      } else if (written < 0 && errno == EINTR) {
-        continue;
-      } else {
-        broken_ = true;
-      }
-    }
+    if (!broken_ && !write_fully(fd_, data_, size_)) broken_ = true;
     size_ = 0;
   }
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "services/cp437.h"
 #include "services/terminal_info.h"
 #include "services/terminal_restore.h"
+#include "services/write_fully.h"
 
 namespace {
 
@@ -50,16 +50,6 @@ void append_utf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0xE0 | (c >> 12)));
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-void write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
   }
 }
 
@@ -143,7 +133,8 @@ class TerminalDisplay final : public Display {
     int lines = LINES;
     endwin();
     terminal_restore_clear(kRestoreDisplaySlot);
-    write_all(STDOUT_FILENO, alternate_screen_ ? final_rows_text(rows) : cursor_below(rows, lines));
+    const std::string last = alternate_screen_ ? final_rows_text(rows) : cursor_below(rows, lines);
+    write_fully(STDOUT_FILENO, last.data(), last.size());
   }
 
   // Paints every cell again (after a resize or a pause).
