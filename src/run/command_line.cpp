@@ -97,8 +97,6 @@ void parse_command_line(std::string_view raw_tail) {
   for (int k = 1; k <= slash_count; ++k) examine_token(switch_tokens[k]);
 }
 
-double round_half_even(double value) { return std::nearbyint(value); }
-
 void settle_run_settings() {
   check_break();
   RunSettings& settings = run_settings();
@@ -107,7 +105,8 @@ void settle_run_settings() {
   if (settings.sample_size > 32765) settings.sample_size = 32765;
   settings.record_length = settings.sample_size + 2;
   if (settings.sample_size > 0) {
-    const double count = round_half_even(settings.sample_size);
+    // The default rounding mode takes halves to the even neighbour.
+    const double count = std::nearbyint(settings.sample_size);
     settings.sample_record.assign(static_cast<std::size_t>(count), '9');
   }
 }

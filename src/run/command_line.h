@@ -22,6 +22,3 @@ void parse_command_line(std::string_view tail);
 // Applies the defaults (10000 records, 32 bytes) and the 32765 clamp, and
 // derives record_length and sample_record.
 void settle_run_settings();
-
-// A single-precision value rounded to a whole number, halves to even.
-double round_half_even(double value);

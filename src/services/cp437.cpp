@@ -1,5 +1,9 @@
 #include "services/cp437.h"
 
+#include <langinfo.h>
+
+#include <cstring>
+
 namespace {
 
 // Glyphs of codes 0 to 31 (0 is shown as a blank).
@@ -88,3 +92,5 @@ std::uint8_t cp437_from_unicode(char32_t character) {
     if (alias.character == character) return alias.code;
   return 0;
 }
+
+bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }

@@ -2,7 +2,6 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-#include <langinfo.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,8 +27,6 @@ long long monotonic_ns() {
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
-
-bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 // The character drawn for `code`: its glyph where the locale can show it in
 // one column, an ASCII look-alike otherwise.

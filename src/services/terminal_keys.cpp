@@ -2,13 +2,13 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-#include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "services/break_key.h"
+#include "services/input_wait.h"
+#include "services/line_editor.h"
 #include "services/terminal_display.h"
 #include "services/terminal_key_codes.h"
 
@@ -87,11 +87,7 @@ class CursesKeys final : public KeySource {
 
   bool wait_for_input(int timeout_ms) override {
     if (may_hold_input_) return true;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&input, 1, timeout_ms);
-    if (ready < 0) return errno == EINTR;
-    if (ready == 0 || (input.revents & POLLIN)) return true;
-    return (input.revents & (POLLHUP | POLLNVAL | POLLERR)) == 0;
+    return wait_for_fd_input(STDIN_FILENO, timeout_ms);
   }
 
   void discard_keys() override {
@@ -113,7 +109,7 @@ class CursesKeys final : public KeySource {
       }
       if (key == "\r") return true;
       unsigned char code = static_cast<unsigned char>(key[0]);
-      if (key.size() == 1 && code >= 32 && line.size() < 255) line.push_back(key[0]);
+      if (key.size() == 1 && code >= 32 && line.size() < kLineLimit) line.push_back(key[0]);
     }
   }
 

@@ -1,6 +1,5 @@
 // Keys read straight from a terminal on standard input (the output goes
 // elsewhere, so the curses library is not in use).
-#include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
@@ -12,6 +11,8 @@
 
 #include "services/break_key.h"
 #include "services/cp437.h"
+#include "services/input_wait.h"
+#include "services/line_editor.h"
 #include "services/terminal_key_codes.h"
 #include "services/terminal_keys.h"
 #include "services/terminal_restore.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kSequenceWaitMs = 50;
-constexpr std::size_t kLineLimit = 255;
 
 long long monotonic_ms() {
   timespec now{};
@@ -70,7 +70,7 @@ std::string cp437_from_typed(const std::string& bytes, bool utf8) {
 class TtyKeys final : public KeySource {
  public:
   explicit TtyKeys(const termios& saved) : saved_(saved) {
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    utf8_ = locale_is_utf8();
     keys_mode_ = saved_;
     keys_mode_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
     keys_mode_.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
@@ -101,11 +101,7 @@ class TtyKeys final : public KeySource {
 
   bool wait_for_input(int timeout_ms) override {
     if (!pending_.empty()) return true;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&input, 1, timeout_ms);
-    if (ready < 0) return errno == EINTR;
-    if (ready == 0 || (input.revents & POLLIN)) return true;
-    return (input.revents & (POLLHUP | POLLNVAL | POLLERR)) == 0;
+    return wait_for_fd_input(STDIN_FILENO, timeout_ms);
   }
 
   void discard_keys() override {
