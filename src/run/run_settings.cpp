@@ -4,3 +4,8 @@ RunSettings& run_settings() {
   static RunSettings settings;
   return settings;
 }
+
+RunReadings& run_readings() {
+  static RunReadings readings;
+  return readings;
+}

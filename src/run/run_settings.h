@@ -1,6 +1,8 @@
-// The settings of one run, settled at start-up and read by every test.
+// The settings of one run, settled at start-up and read by every test, and
+// the clock readings that outlive a single test.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct RunSettings {
@@ -13,5 +15,14 @@ struct RunSettings {
   std::string sample_record;  // sample_size characters "9", or empty
 };
 
-// The run's one instance.
+// Start readings in whole seconds since midnight (see start_reading).
+struct RunReadings {
+  std::int32_t run_start = 0;           // the Overall time
+  std::int32_t write_start = 0;         // the sequential write
+  std::int32_t sequential_start = 0;    // the sequential group's total
+  std::int32_t random_group_start = 0;  // the random-access group's total
+};
+
+// The run's one instance of each.
 RunSettings& run_settings();
+RunReadings& run_readings();

@@ -7,6 +7,7 @@
 #include "run/command_line.h"
 #include "run/error_trap.h"
 #include "run/run_settings.h"
+#include "run/test_run.h"
 #include "run/usage_screen.h"
 #include "services/break_key.h"
 #include "services/clock.h"
@@ -30,7 +31,7 @@ constexpr char kVersionLine[] = "Vantrel v2.6\n";
   if (words.help) show_usage_screen();
   parse_command_line(words.tail);
   settle_run_settings();
-  end_program(0);
+  run_tests();
 }
 
 [[noreturn]] void run_with_errors_handled(const CommandWords& words) {

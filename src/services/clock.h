@@ -17,6 +17,15 @@ std::int32_t whole_seconds(double seconds);
 // The elapsed time from `start` to `now`, rounded as a start reading.
 std::int32_t elapsed_seconds(float now, std::int32_t start);
 
+// The start reading of a timed span: the clock now, as whole_seconds.
+inline std::int32_t start_reading() { return whole_seconds(clock_seconds()); }
+
+// The whole seconds from the start reading `start` to the clock now. There is
+// no correction for midnight: a span across it comes out negative.
+inline std::int32_t seconds_since(std::int32_t start) {
+  return elapsed_seconds(clock_seconds(), start);
+}
+
 // The clock source behind clock_seconds, replaceable by tests: returns the
 // local time of day as hours, minutes, seconds and hundredths.
 struct TimeOfDay {

@@ -95,6 +95,21 @@ void print_long(std::int32_t value, bool line_end) {
   print_item(text, length, line_end);
 }
 
+void print_text_at(int row, int column, std::string_view text, bool line_end) {
+  place_cursor(row, column);
+  print_text(text, line_end);
+}
+
+void print_single_at(int row, int column, float value, bool line_end) {
+  place_cursor(row, column);
+  print_single(value, line_end);
+}
+
+void print_long_at(int row, int column, std::int32_t value, bool line_end) {
+  place_cursor(row, column);
+  print_long(value, line_end);
+}
+
 std::string blank_run(int count) {
   check_break();
   if (count < 0) raise_error(error::kIllegalFunctionCall, "blank_run");

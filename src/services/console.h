@@ -27,6 +27,12 @@ void place_cursor(std::optional<int> row, std::optional<int> column);
 void print_text(std::string_view text, bool line_end);
 void print_single(float value, bool line_end);
 void print_long(std::int32_t value, bool line_end);
+
+// The positional forms the results screen is written with: place the
+// cursor at `row`, `column`, then print the item.
+void print_text_at(int row, int column, std::string_view text, bool line_end = true);
+void print_single_at(int row, int column, float value, bool line_end = true);
+void print_long_at(int row, int column, std::int32_t value, bool line_end = true);
 // `count` blanks; 5 for a count below 0.
 std::string blank_run(int count);
 void sound_bell();

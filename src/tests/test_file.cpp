@@ -33,8 +33,13 @@ std::int16_t test_record_length(const RunSettings& settings) {
   return rounded<std::int16_t>(settings.record_length, "test_record_length");
 }
 
-std::int32_t test_record_number(float counter) {
+std::int32_t test_record_number(double counter) {
   return rounded<std::int32_t>(counter, "test_record_number");
+}
+
+std::string& read_buffer() {
+  static std::string buffer;
+  return buffer;
 }
 
 void open_test_file_for_output(const RunSettings& settings) {
@@ -65,12 +70,12 @@ void position_test_file_at_first_record() {
   seek_record(kTestFileChannel, 1);
 }
 
-void write_test_record(const RunSettings& settings, float counter) {
+void write_test_record(const RunSettings& settings, double counter) {
   put_record(kTestFileChannel, test_record_number(counter),
              settings.sample_record);
 }
 
-void read_test_record(float counter, std::string& read_buffer) {
+void read_test_record(double counter, std::string& read_buffer) {
   get_record(kTestFileChannel, test_record_number(counter), read_buffer);
 }
 

@@ -15,9 +15,13 @@ inline constexpr int kTestFileChannel = 1;
 // halves to even. Raises 6 (Overflow) outside -32768 to 32767 or for NaN.
 std::int16_t test_record_length(const RunSettings& settings);
 
-// A single-precision loop counter as a record number: nearest whole number,
-// halves to even. Raises 6 (Overflow) outside the 32-bit range or for NaN.
-std::int32_t test_record_number(float counter);
+// A loop counter as a record number: nearest whole number, halves to even.
+// Raises 6 (Overflow) outside the 32-bit range or for NaN.
+std::int32_t test_record_number(double counter);
+
+// The one text that receives every line and record read. Its storage is
+// kept from read to read; nothing looks at its content.
+std::string& read_buffer();
 
 // Opens `test_file_name` on channel 1 with length test_record_length().
 // Output creates a missing file and empties an existing one at its first
@@ -43,10 +47,10 @@ void position_test_file_at_first_record();
 
 // Writes `sample_record` as record `counter` (rounded as
 // test_record_number): one positioning, a 2-byte length, the text.
-void write_test_record(const RunSettings& settings, float counter);
+void write_test_record(const RunSettings& settings, double counter);
 
 // Reads record `counter` into `read_buffer`, reusing its storage.
-void read_test_record(float counter, std::string& read_buffer);
+void read_test_record(double counter, std::string& read_buffer);
 
 // Closes the test file if it is open; no effect otherwise.
 void close_test_file();

@@ -1,0 +1,95 @@
+#include "run/test_run.h"
+
+#include <cstdint>
+#include <string>
+
+#include "run/author_credit.h"
+#include "run/run_settings.h"
+#include "services/clock.h"
+#include "services/console.h"
+#include "services/program_end.h"
+#include "services/random_generator.h"
+#include "tests/ordered_read_tests.h"
+#include "tests/random_file_tests.h"
+#include "tests/random_read_write_test.h"
+#include "tests/sequential_tests.h"
+#include "tests/test_file.h"
+
+namespace {
+
+constexpr char kTestFileRoot[] = ":\\test$$vn.spd";
+
+void show_settings_block(const RunSettings& settings) {
+  print_text_at(21, 5, "Sample Record Size (in bytes): ");
+  print_single_at(21, 40, settings.record_length);
+  print_text_at(21, 50, "(Max: 32767 (Remember CR/LF))");
+  print_text_at(22, 5, "Number of Sample Records: ");
+  print_single_at(22, 40, settings.record_count);
+}
+
+// Asks for the drive at row 2 when the command line named none, then wipes
+// the prompt and the answer.
+void choose_drive(RunSettings& settings) {
+  if (settings.drive_letter.empty()) {
+    place_cursor(2, 1);
+    settings.drive_letter = input_line("Test which drive:     ");
+    print_text_at(2, 1, blank_run(79));
+  }
+  settings.test_file_name = settings.drive_letter + kTestFileRoot;
+}
+
+void run_random_access_group(const RunSettings& settings, RunReadings& readings) {
+  static RandomGenerator generator;  // lives for the whole run
+  run_random_file_creation(settings, readings);
+  run_stepping_tests(settings);
+  run_crescendo_read_test(settings);
+  run_butterfly_read_test(settings);
+  run_random_read_write_test(settings, readings, generator);
+}
+
+}  // namespace
+
+std::string_view title_text() {
+  static const std::string title = std::string("Vantrel v2.6 by ") + kAuthorCredit;
+  return title;
+}
+
+void run_tests() {
+  RunSettings& settings = run_settings();
+  RunReadings& readings = run_readings();
+  show_settings_block(settings);
+  print_text_at(1, 45, title_text());
+  choose_drive(settings);
+  // The time spent at the prompt is part of no result.
+  readings.run_start = start_reading();
+  readings.write_start = start_reading();
+  readings.sequential_start = start_reading();
+  // Opened for output in every mode: a file left by an earlier run is
+  // emptied, a missing one created.
+  open_test_file_for_output(settings);
+  place_cursor(1, 5);
+  print_text("Testing drive: ", false);
+  print_text(settings.drive_letter, true);
+  if (settings.test_mode != "R") {
+    run_sequential_group(settings, readings);
+    if (settings.test_mode == "S") finish_run();
+  }
+  run_random_access_group(settings, readings);
+  finish_run();
+}
+
+void finish_run() {
+  const RunSettings& settings = run_settings();
+  close_test_file();
+  const std::int32_t overall = seconds_since(run_readings().run_start);
+  print_text_at(14, 5, std::string(28, '-'));
+  print_text_at(14, 50, "---------------------------");
+  print_text_at(15, 50, "Overall: ");
+  print_long_at(15, 60, overall);
+  print_text_at(15, 70, "seconds");
+  print_text_at(17, 5, "Deleting test file . . .");
+  if (settings.test_mode != "S") delete_test_file(settings);
+  print_text_at(17, 5, blank_run(50));
+  print_text_at(19, 50, "----- Test complete -----");
+  end_program(0);
+}
