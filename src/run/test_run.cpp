@@ -9,10 +9,10 @@
 #include "services/console.h"
 #include "services/program_end.h"
 #include "services/random_generator.h"
-#include "tests/ordered_read_tests.h"
-#include "tests/random_file_tests.h"
-#include "tests/random_read_write_test.h"
-#include "tests/sequential_tests.h"
+#include "tests/ordered_reads.h"
+#include "tests/random_file_passes.h"
+#include "tests/random_read_write.h"
+#include "tests/sequential_group.h"
 #include "tests/test_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/sequential_tests.h"
+#include "tests/sequential_group.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "tests/random_file_tests.h"
+#include "tests/random_file_passes.h"
 
 #include <cstdint>
 #include <string_view>
@@ -16,7 +16,7 @@ void show_pass_time(int row, std::string_view label, std::int32_t elapsed) {
   print_long_at(row, 30, elapsed);
 }
 
-// Counters are doubles (see sequential_tests.cpp): the same values as
+// Counters are doubles (see sequential_group.cpp): the same values as
 // single-precision counters up to 2^24, and every loop ends.
 
 void run_step_by_1_read(const RunSettings& settings) {

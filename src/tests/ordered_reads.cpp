@@ -1,4 +1,4 @@
-#include "tests/ordered_read_tests.h"
+#include "tests/ordered_reads.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace {
 
-// Indexes are doubles (see sequential_tests.cpp): the same values as
+// Indexes are doubles (see sequential_group.cpp): the same values as
 // single-precision indexes up to 2^24, and every loop ends.
 double half_way_index(const RunSettings& settings) {
   return std::trunc(static_cast<double>(settings.record_count) / 2);

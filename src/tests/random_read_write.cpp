@@ -1,4 +1,4 @@
-#include "tests/random_read_write_test.h"
+#include "tests/random_read_write.h"
 
 #include <cstdint>
 #include <limits>
@@ -24,7 +24,7 @@ void run_random_read_write_test(const RunSettings& settings, const RunReadings& 
   print_text_at(12, 5, "Processing Random Read/Write . . .");
   std::string& buffer = read_buffer();
   std::int32_t count = 0;
-  // The counter is a double (see sequential_tests.cpp).
+  // The counter is a double (see sequential_group.cpp).
   const double limit = settings.record_count;
   for (double counter = 1; counter <= limit; counter += 1) {
     seed_from_value(generator, clock_seconds());
