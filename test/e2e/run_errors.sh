@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# How whole runs end when something fails, as a user meets it with the
+# output redirected: the trap's bell and message after the results so far,
+# exit status 0, and the test file left behind (or never made). A full and
+# a read-only drive need root and tmpfs; without them those cases are
+# skipped and the rest still runs.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+make_scratch
+mounts=()
+cleanup() {
+  local m
+  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/c"
+cd "$work/c"
+test_file="TEST\$\$VN.SPD"
+
+# ends_with NAME FILE TEXT: FILE's last bytes are TEXT (printf escapes).
+ends_with() {
+  local want got
+  want=$(printf "$3" | od -An -c | tr -s ' \n' ' ')
+  got=$(tail -c "$(printf "$3" | wc -c)" "$2" | od -An -c | tr -s ' \n' ' ')
+  expect_equal "$1" "$want" "$got"
+}
+
+vn() { VN_DRIVE_C="$work/c" timeout 30 "$VN_BIN" "$@"; }
+# Starts the program in the background with $pid its own process.
+vn_background() {
+  VN_DRIVE_C="$work/c" "$VN_BIN" "$@" </dev/null >out.txt &
+  pid=$!
+}
+
+# A drive letter that names no directory: the first opening fails.
+vn /D:Q /N:3 </dev/null >out.txt
+expect_equal "unmapped drive status" 0 "$?"
+ends_with "unmapped drive" out.txt 'Vantrel v2.6 by the Vantrel team\r\n\aPlease specify a valid drive\r\n'
+VN_DRIVE_E="$work/gone" vn /D:E /N:3 </dev/null >out.txt
+ends_with "missing directory" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
+
+# A record length the file services refuse (/F:-2 gives 0): 5, bell only.
+vn /D:C /F:-2 </dev/null >out.txt
+ends_with "record length 0" out.txt 'team\r\n\a'
+[[ -e $test_file ]] && fail "record length 0 made a test file"
+
+# An empty answer at the prompt: the name ":\test$$vn.spd" is refused (64).
+printf '\n' | vn /N:3 >out.txt
+ends_with "empty answer" out.txt 'Test which drive:     ? \r\n'"$(printf '%79s')"'\r\n\a'
+
+# A break in the middle of the sequential write: "*Break*" where the cursor
+# stands, no key wait without a terminal, status 0, the file left with every
+# line written so far.
+for signal in INT TERM HUP; do
+  rm -f "$test_file"
+  vn_background /D:C /N:100000000
+  sleep 0.5
+  kill -"$signal" "$pid"
+  wait "$pid"
+  expect_equal "SIG$signal status" 0 "$?"
+  ends_with "SIG$signal text" out.txt '\r\n*Break*'
+  size=$(stat -c %s "$test_file" 2>/dev/null || echo 0)
+  (( size > 0 && size % 34 == 0 )) || fail "SIG$signal: test file of $size bytes"
+done
+# A break during a quiet pass of the random-access group.
+rm -f "$test_file"
+vn_background /D:C /N:300000 /R
+# The creation is done when the file holds every record.
+for _ in $(seq 200); do
+  [[ $(stat -c %s "$test_file" 2>/dev/null || echo 0) -ge $((300000 * 34)) ]] && break
+  sleep 0.05
+done
+kill -INT "$pid"
+wait "$pid"
+ends_with "break in a quiet pass" out.txt '*Break*'
+[[ -e $test_file ]] || fail "break in a quiet pass: test file gone"
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "not root: full and read-only drives skipped"
+  [[ $failures -gt 0 ]] && finish
+  exit 77
+fi
+mount_tmpfs() {  # mount_tmpfs DIR OPTIONS
+  mkdir -p "$1"
+  mount -t tmpfs -o "$2" vn-test "$1" 2>/dev/null || return 1
+  mounts+=("$1")
+}
+if ! mount_tmpfs "$work/full" size=64k; then
+  echo "cannot mount tmpfs: full and read-only drives skipped"
+  [[ $failures -gt 0 ]] && finish
+  exit 77
+fi
+
+# A full drive in the sequential write, with the default settings: the
+# disk-full message with the size estimate; the file stays.
+VN_DRIVE_F="$work/full" vn /D:F </dev/null >out.txt
+expect_equal "full drive status" 0 "$?"
+ends_with "full drive" out.txt '\a \r\n \r\n\aDrive:  F is full.  Please delete some files if you\r\nWish to continue - the temporary file this program creates is\r\napproximately  340000  bytes.\r\n'
+[[ -e "$work/full/$test_file" ]] || fail "full drive: test file gone"
+# Full during the record file's creation, with the estimate of other settings.
+rm -f "$work/full/$test_file"
+VN_DRIVE_F="$work/full" vn /D:F /R /F:100 /N:5000 </dev/null >out.txt
+ends_with "full drive, records" out.txt 'is\r\napproximately  510000  bytes.\r\n'
+grep -q 'Writing Record: ' out.txt || fail "full drive, records: the creation never ran"
+
+# A read-only drive: the first opening is refused (70), bell only.
+mount_tmpfs "$work/ro" ro,size=64k || { fail "cannot mount a read-only tmpfs"; finish; }
+VN_DRIVE_R="$work/ro" vn /D:R /N:3 </dev/null >out.txt
+expect_equal "read-only status" 0 "$?"
+ends_with "read-only drive" out.txt 'team\r\n\a'
+
+finish
