@@ -14,34 +14,9 @@
 #include "services/key_source.h"
 #include "services/stream_display.h"
 
+#include "idle_console.h"
+
 namespace {
-
-// A terminal display whose redraws cost nothing, so that only the screen
-// model is measured.
-class IdleDisplay final : public Display {
- public:
-  bool is_terminal() const override { return true; }
-  void tick() override {}
-  void flush() override {}
-  void bell() override {}
-  void show_cursor(bool) override {}
-  void suspend() override {}
-  void resume() override {}
-  void hang_up() override {}
-  void finish() override {}
-};
-
-class NoKeys final : public KeySource {
- public:
-  bool is_terminal() const override { return false; }
-  std::string take_key() override { return {}; }
-  bool wait_for_input(int) override { return false; }
-  void discard_keys() override {}
-  bool read_line(std::string& line) override {
-    line.clear();
-    return false;
-  }
-};
 
 void progress_prints(benchmark::State& state) {
   float record = 1;

@@ -77,6 +77,27 @@ void BM_GetRecordServices(benchmark::State& state) {
 }
 BENCHMARK(BM_GetRecordServices);
 
+void BM_GetRecordBareCalls(benchmark::State& state) {
+  ScratchDir scratch;
+  const int fd = ::open((scratch.directory + "/TEST$$VN.SPD").c_str(),
+                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  const std::string record_bytes = std::string{kRecordLength - 2, 0} + kSample;
+  for (int record = 1; record <= kRecords; ++record) {
+    benchmark::DoNotOptimize(::write(fd, record_bytes.data(), record_bytes.size()));
+  }
+  unsigned char header[2];
+  char text[kRecordLength];
+  std::int32_t record = 1;
+  for (auto _ : state) {
+    ::lseek(fd, static_cast<off_t>(record - 1) * kRecordLength, SEEK_SET);
+    benchmark::DoNotOptimize(::read(fd, header, 2));
+    benchmark::DoNotOptimize(::read(fd, text, header[0] | (header[1] << 8)));
+    record = record == kRecords ? 1 : record + 1;
+  }
+  ::close(fd);
+}
+BENCHMARK(BM_GetRecordBareCalls);
+
 void BM_WriteLineServices(benchmark::State& state) {
   ScratchDir scratch;
   open_file("C:\\TEST$$VN.SPD", 1, kRecordLength, kModeOutput);

@@ -8,23 +8,41 @@
 
 namespace {
 
-// Local time of day from the real-time clock. After prepare_clock has read
-// the time zone, clock_gettime goes through the vDSO and localtime_r uses the
-// cached zone, so a reading makes no system call.
 TimeOfDay host_time_of_day() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec,
-                   static_cast<int>(now.tv_nsec / 10000000)};
+  return local_time_of_day(now);
 }
 
 TimeOfDaySource time_of_day_source = host_time_of_day;
 
+// The last whole second converted to local time, and its time of day.
+time_t converted_second = -1;
+TimeOfDay converted{};
+
 }  // namespace
 
-void prepare_clock() { tzset(); }
+TimeOfDay local_time_of_day(const timespec& now) {
+  // The local date and UTC offset change only at whole seconds, so one
+  // conversion serves every reading within the same second; a reading in
+  // another second (later, or earlier after the clock was set back)
+  // converts again. After prepare_clock has read the time zone, neither
+  // clock_gettime (vDSO) nor localtime_r makes a system call.
+  if (now.tv_sec != converted_second) {
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    converted = TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, 0};
+    converted_second = now.tv_sec;
+  }
+  TimeOfDay reading = converted;
+  reading.hundredths = static_cast<int>(now.tv_nsec / 10000000);
+  return reading;
+}
+
+void prepare_clock() {
+  tzset();
+  converted_second = -1;
+}
 
 float clock_seconds() {
   check_break();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 // Reads the time zone once; afterwards no clock reading makes a system call.
 void prepare_clock();
@@ -32,4 +33,9 @@ struct TimeOfDay {
   int hours, minutes, seconds, hundredths;
 };
 using TimeOfDaySource = TimeOfDay (*)();
+
+// The host's local time of day at the real-time instant `now`, in the time
+// zone prepare_clock read. Cheap to call many times a second: the local
+// time is converted once per whole second.
+TimeOfDay local_time_of_day(const timespec& now);
 void set_time_of_day_source(TimeOfDaySource source);  // nullptr: the host

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -59,6 +62,61 @@ TEST(ClockHost, ReadsWithinTheDay) {
   const float seconds = clock_seconds();
   EXPECT_GE(seconds, 0.0f);
   EXPECT_LE(seconds, 86399.9921875f);
+}
+
+// Local time in a zone with daylight saving (a rule string: no time zone
+// files needed), restored afterwards.
+class LocalTimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* zone = std::getenv("TZ");
+    had_zone_ = zone != nullptr;
+    if (had_zone_) saved_zone_ = zone;
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    prepare_clock();
+  }
+  void TearDown() override {
+    if (had_zone_) {
+      setenv("TZ", saved_zone_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    prepare_clock();
+  }
+  static std::string shown(const TimeOfDay& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", t.hours, t.minutes, t.seconds,
+                  t.hundredths);
+    return text;
+  }
+
+ private:
+  bool had_zone_ = false;
+  std::string saved_zone_;
+};
+
+TEST_F(LocalTimeTest, FollowsMidnightAndOffsetChangesWithinASecondsReadings) {
+  // Readings in order, several within one second, as the random pass takes
+  // them: the cached conversion must never outlive its second.
+  const struct {
+    time_t utc;
+    long nanoseconds;
+    const char* local;
+  } readings[] = {
+      {1798757999, 0, "23:59:59.00"},          // 2026-12-31 22:59:59 UTC, +1
+      {1798757999, 990000000, "23:59:59.99"},
+      {1798758000, 0, "00:00:00.00"},          // midnight
+      {1798758000, 500000000, "00:00:00.50"},
+      {1774745999, 999999999, "01:59:59.99"},  // 2026-03-29 00:59:59 UTC, +1
+      {1774746000, 0, "03:00:00.00"},          // the offset becomes +2
+      {1792889999, 0, "02:59:59.00"},          // 2026-10-25 00:59:59 UTC, +2
+      {1792890000, 10000000, "02:00:00.01"},   // back to +1: the hour repeats
+      {1792889999, 20000000, "02:59:59.02"},   // the clock set back a second
+  };
+  for (const auto& r : readings) {
+    EXPECT_EQ(shown(local_time_of_day(timespec{r.utc, r.nanoseconds})), r.local)
+        << "at " << r.utc << "." << r.nanoseconds;
+  }
 }
 
 }  // namespace
