@@ -102,6 +102,7 @@ void handle_extended(Editor& editor, int scan) {
       return;
     case kUp:
     case kDown:
+    case 0:  // a key the console has no code for, such as a typed euro sign
       return bell(editor);
     case kLeft:
       if (editor.cursor > 0) --editor.cursor;

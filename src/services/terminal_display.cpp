@@ -259,7 +259,3 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen) {
 void terminal_display_repaint() {
   if (live_display != nullptr) live_display->repaint();
 }
-
-void terminal_display_bell() {
-  if (live_display != nullptr) live_display->bell();
-}

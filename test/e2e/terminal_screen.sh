@@ -234,16 +234,18 @@ else
 fi
 
 # --- Keys arrive whole, as the console expects them -------------------------
-expected_keys='KEY 0 115|KEY 0 116|KEY 0 117|KEY 0 133|KEY 0 134|KEY 0 71|KEY 0 79|KEY 0 82|KEY 0 83|KEY 8|KEY 9|KEY 27|KEY 13|KEY 1|KEY 0 72|KEY 0 59|KEY 130|'
+# Alt+X comes as ESC and "x" together, and is one key; a euro sign has no
+# code page 437 code and is still a key.
+expected_keys='KEY 0 115|KEY 0 116|KEY 0 117|KEY 0 133|KEY 0 134|KEY 0 71|KEY 0 79|KEY 0 82|KEY 0 83|KEY 8|KEY 9|KEY 27|KEY 13|KEY 1|KEY 0 72|KEY 0 59|KEY 130|KEY 0 45|KEY 27|KEY 0 0|'
 for term in xterm-256color vt220 vn-no-such-terminal; do
   start_shell 80 25 TERM=$term
   T send-keys "$probe keys" Enter
   if wait_for_line '^KEYS$'; then
-    for key in C-Left C-Right C-End F11 F12 Home End IC DC BSpace Tab Escape Enter C-a Up F1 é; do
+    for key in C-Left C-Right C-End F11 F12 Home End IC DC BSpace Tab Escape Enter C-a Up F1 é M-x Escape €; do
       T send-keys "$key"
       sleep 0.1  # Escape must stand alone, not start a sequence
     done
-    wait_for_line '^KEY 130$' || fail "keys on $term: not all keys arrived"
+    wait_for_line '^KEY 0 0$' || fail "keys on $term: not all keys arrived"
     got=$(screen_now | grep '^KEY ' | tr '\n' '|')
     [[ $got == "$expected_keys" ]] || fail "keys on $term: got $got"
     T send-keys q
@@ -285,6 +287,30 @@ if command -v strace >/dev/null 2>&1 && strace -o /dev/null true 2>/dev/null; th
   fi
 else
   echo "strace cannot trace here; output cost not checked"
+fi
+
+# --- One key press ends one key wait ---------------------------------------
+# Page 1 and page 2 of the usage screen each wait for a key; page 3 ends.
+start_shell 80 25
+T send-keys "$(run_line "$vn /?")" Enter
+if wait_for_line '^Press a key \. \. \.$'; then
+  T send-keys M-x
+  if wait_for_line '^(Usage:  VN <switches>|EXIT=.*)$'; then
+    sleep 0.5
+  fi
+  if screen_now | grep -q '^EXIT='; then
+    fail "Alt+X ended both key waits"
+  elif screen_now | grep -q '^Usage:  VN <switches>$'; then
+    T send-keys €
+    if wait_for_line '^EXIT='; then
+      history_now | grep -qx 'EXIT=0' || fail "euro sign: exit status not 0"
+      history_now | grep -q '^Vantrel (VN) v2.6' || fail "euro sign: page 3 not left on screen"
+    else
+      fail "a euro sign did not end the second key wait"
+    fi
+  else
+    fail "Alt+X did not end the first key wait"
+  fi
 fi
 
 # --- A crash leaves the terminal usable ------------------------------------
