@@ -17,13 +17,14 @@
 namespace {
 
 // A terminal display whose redraws cost nothing, so that only the screen
-// model is measured.
+// model is measured. Like the terminal display, it is told of the first
+// change after each redraw; here every redraw is at once.
 class IdleDisplay final : public Display {
  public:
   bool is_terminal() const override { return true; }
-  void tick() override {}
+  void schedule_redraw() override { console_screen().redraw_scheduled = true; }
+  void redraw_due() override {}
   void flush() override {}
-  void bell() override {}
   void show_cursor(bool) override {}
   void suspend() override {}
   void resume() override {}

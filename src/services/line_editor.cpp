@@ -23,10 +23,8 @@ struct Editor {
   std::size_t drawn_length = 0;
 };
 
-void bell(Editor& editor) {
-  model_bell(editor.screen);
-  editor.display.bell();
-}
+// Rung into the model; the display sounds it when it shows the line.
+void bell(Editor& editor) { model_bell(editor.screen); }
 
 // Follows the start of the text up when the window scrolled under it.
 void follow_scrolls(Editor& editor) {

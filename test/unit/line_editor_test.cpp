@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kHome = 71, kUp = 72, kLeft = 75, kRight = 77, kEnd = 79, kInsert = 82,
+constexpr int kHome = 71, kUp = 72, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kInsert = 82,
               kDelete = 83, kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117;
 
 class LineEditorTest : public ::testing::Test {
@@ -50,10 +50,22 @@ TEST_F(LineEditorTest, EditingKeys) {
   }
 }
 
+TEST_F(LineEditorTest, RefusedKeysRingTheBellThroughTheScreen) {
+  const std::uint32_t bells = console_screen().bell_count;
+  keys.press(kUp);
+  keys.press(0);  // a key with no code, such as a typed euro sign
+  keys.type("a\x07");
+  keys.press(kDown);
+  keys.type("\r");
+  EXPECT_EQ(edit(), "a");
+  EXPECT_EQ(console_screen().bell_count - bells, 4u);
+}
+
 TEST_F(LineEditorTest, LimitOf255RingsTheBell) {
+  const std::uint32_t bells = console_screen().bell_count;
   keys.type(std::string(260, 'x') + "\r");
   EXPECT_EQ(edit(), std::string(255, 'x'));
-  EXPECT_EQ(display.bells, 5);
+  EXPECT_EQ(console_screen().bell_count - bells, 5u);
 }
 
 TEST_F(LineEditorTest, TextWrapsAndScrollsThroughTheScreen) {
