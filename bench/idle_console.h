@@ -4,17 +4,19 @@
 
 #include <string>
 
+#include "services/console.h"
 #include "services/display.h"
 #include "services/key_source.h"
 
 // A terminal display whose redraws cost nothing, so that only the screen
-// model is measured.
+// model is measured. It takes the first change's notice and never draws,
+// so the console tells it nothing more.
 class IdleDisplay final : public Display {
  public:
   bool is_terminal() const override { return true; }
-  void tick() override {}
+  void schedule_redraw() override { console_screen().redraw_scheduled = true; }
+  void redraw_due() override {}
   void flush() override {}
-  void bell() override {}
   void show_cursor(bool) override {}
   void suspend() override {}
   void resume() override {}

@@ -2,6 +2,9 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
+
+#include <cerrno>
 
 #include "services/console.h"
 #include "services/display.h"
@@ -43,14 +46,32 @@ void close_files_quietly() {
   }
 }
 
-// Sleeps for `milliseconds` in the kernel.
-void pause_moment(int milliseconds) { poll(nullptr, 0, milliseconds); }
+long long monotonic_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
-// The closing key wait. A further break or end signal also ends it.
-void wait_closing_key(KeySource& keys) {
+// Sleeps for `milliseconds` in the kernel; a signal (a resize, a redraw)
+// does not cut the moment short.
+void pause_moment(int milliseconds) {
+  const long long end = monotonic_ms() + milliseconds;
+  int left = milliseconds;
+  while (poll(nullptr, 0, left) < 0 && errno == EINTR) {
+    const long long rest = end - monotonic_ms();
+    if (rest <= 0) return;
+    left = static_cast<int>(rest < milliseconds ? rest : milliseconds);
+  }
+}
+
+// The closing key wait. Any further signal also ends it, except a redraw
+// request, which only redraws.
+void wait_closing_key(KeySource& keys, Display& display) {
   for (;;) {
     if (!keys.take_key().empty()) return;
-    if (break_signals::pending.exchange(0) != 0) return;
+    const int signals = break_signals::pending.exchange(0);
+    if (signals & ~break_signals::kRedraw) return;
+    if (signals & break_signals::kRedraw) display.redraw_due();
     if (!keys.wait_for_input(-1)) return;
   }
 }
@@ -65,7 +86,7 @@ void wait_closing_key(KeySource& keys) {
     display.flush();
     pause_moment(250);
     keys.discard_keys();
-    wait_closing_key(keys);
+    wait_closing_key(keys, display);
     console_output_line_end();
   }
   end_program(0);
@@ -107,6 +128,7 @@ void act_on_signals() {
     end_after_break((signals & break_signals::kEnd) == 0);
   }
   if (signals & break_signals::kStop) stop_for_shell();
+  if (signals & break_signals::kRedraw) console_display().redraw_due();
 }
 
 void abnormal_end() {

@@ -1,7 +1,9 @@
-// The break key and the other signals that end or pause the program.
+// The break key, the other signals that end or pause the program, and the
+// terminal's redraw timer.
 //
-// Signal handlers only record what arrived; check_break, made before each
-// step of the program's own logic, acts on it.
+// Signal handlers only record what arrived, as one bit each in `pending`;
+// check_break, made before each step of the program's own logic (so before
+// every screen, clock and file operation), acts on it in the main thread.
 #pragma once
 
 #include <atomic>
@@ -11,6 +13,7 @@ inline constexpr int kBreak = 1;    // Ctrl+C (SIGINT)
 inline constexpr int kEnd = 2;      // SIGTERM
 inline constexpr int kHangUp = 4;   // SIGHUP
 inline constexpr int kStop = 8;     // Ctrl+Z (SIGTSTP)
+inline constexpr int kRedraw = 16;  // the terminal display's redraw timer ran out
 extern std::atomic<int> pending;
 }  // namespace break_signals
 
@@ -18,7 +21,8 @@ extern std::atomic<int> pending;
 // before the terminal is set up.
 void install_signal_handlers();
 
-// Acts on whatever signal is pending; returns only after a Ctrl+Z pause.
+// Acts on whatever signal is pending; returns only after a Ctrl+Z pause or a
+// redraw.
 void act_on_signals();
 
 inline void check_break() {

@@ -11,30 +11,27 @@
 
 namespace {
 
-// The terminal redraws at a bounded rate; it looks at the clock once per
-// this many prints so that a print stays a few memory writes.
-constexpr unsigned kPrintsPerTick = 64;
-
 struct Console {
   ScreenModel screen;
   Display* display = nullptr;
   KeySource* keys = nullptr;
-  unsigned prints_since_tick = 0;
 };
 
 Console console;
 
-void after_print() {
-  if (++console.prints_since_tick >= kPrintsPerTick) {
-    console.prints_since_tick = 0;
-    console.display->tick();
-  }
+// After a change to the model. The first change after a redraw tells the
+// display (a terminal arms its redraw timer; the redraw itself comes through
+// check_break); the changes after it, until the next redraw, cost this one
+// test, so a print stays a few memory writes.
+inline void note_change() {
+  if (!console.screen.redraw_scheduled) [[unlikely]]
+    console.display->schedule_redraw();
 }
 
 void print_item(const char* text, std::size_t length, bool line_end) {
   check_break();
   model_print_item(console.screen, text, length, line_end);
-  after_print();
+  note_change();
 }
 
 // The prompt and typed text are written cell by cell, outside the fit rule.
@@ -54,8 +51,8 @@ void attach_console(Display* display, KeySource* keys) {
   assert(display && keys);
   console.display = display;
   console.keys = keys;
-  console.prints_since_tick = 0;
   model_reset(console.screen);
+  console.screen.redraw_scheduled = false;
 }
 
 ScreenModel& console_screen() { return console.screen; }
@@ -65,6 +62,7 @@ KeySource& console_keys() { return *console.keys; }
 void clear_screen() {
   check_break();
   model_clear(console.screen);
+  note_change();
 }
 
 void place_cursor(std::optional<int> row, std::optional<int> column) {
@@ -75,6 +73,7 @@ void place_cursor(std::optional<int> row, std::optional<int> column) {
   // A left-out column keeps the current one, pending_wrap included.
   model_place(console.screen, row.value_or(console.screen.row),
               column.value_or(console.screen.column));
+  note_change();
 }
 
 void print_text(std::string_view text, bool line_end) {
@@ -119,7 +118,7 @@ std::string blank_run(int count) {
 void sound_bell() {
   check_break();
   model_bell(console.screen);
-  console.display->bell();
+  note_change();
 }
 
 std::string poll_key() {
@@ -175,6 +174,7 @@ std::string input_line(std::string_view prompt) {
       put_typed(line);
       model_line_end(screen);
     }
+    note_change();
     if (take_line_item(line, item)) return item;
     model_line_end(screen);
     put_unfitted("Redo from start");
@@ -184,6 +184,10 @@ std::string input_line(std::string_view prompt) {
 
 void console_output(std::string_view text) {
   model_console_text(console.screen, text.data(), text.size());
+  note_change();
 }
 
-void console_output_line_end() { model_console_line_end(console.screen); }
+void console_output_line_end() {
+  model_console_line_end(console.screen);
+  note_change();
+}

@@ -6,12 +6,18 @@ class Display {
   virtual ~Display() = default;
   // True for a terminal display (the line editor and key waits apply).
   virtual bool is_terminal() const = 0;
-  // Called every so many prints: a terminal redraws when enough time passed.
-  virtual void tick() = 0;
-  // Shows the model now: before any wait for input and at the end.
+  // The screen model changed after the last redraw. The console calls this
+  // when the model's redraw_scheduled is clear, so once per redraw: a
+  // terminal sets it and arms its redraw timer for the rest of the redraw
+  // interval; a display that does not redraw sets it for good.
+  virtual void schedule_redraw() = 0;
+  // The redraw timer ran out (check_break saw its signal): a terminal draws
+  // the model now, in the main thread.
+  virtual void redraw_due() = 0;
+  // Shows the model now: before any wait for input and at the end. Bells
+  // rung into the model (model_bell) sound when the model is shown; the
+  // stream display has them in its bytes already.
   virtual void flush() = 0;
-  // Sounds the bell now (the stream display has it in its bytes already).
-  virtual void bell() = 0;
   // The text cursor is shown only while a line is typed.
   virtual void show_cursor(bool visible) = 0;
   // Ctrl+Z: give the terminal back; after `fg`: take it again and redraw.

@@ -1,5 +1,7 @@
 #include "services/line_editor.h"
 
+#include <algorithm>
+
 #include "services/break_key.h"
 #include "services/display.h"
 #include "services/key_source.h"
@@ -19,48 +21,69 @@ struct Editor {
   bool insert_mode = false;
   int start_row;
   int start_column;
+  // The row the text goes on after its first row: the row below it. When
+  // that is below the text_window (from row 24, or from row 25, which does
+  // not scroll), it is 25 until the first wrap scrolls the window and puts
+  // it on row 24.
+  int next_row;
   std::uint32_t scrolls_seen;
   std::size_t drawn_length = 0;
 };
 
-void bell(Editor& editor) {
-  model_bell(editor.screen);
-  editor.display.bell();
-}
+int next_row_below(int row) { return row < kScreenRows ? row + 1 : kScreenRows; }
 
-// Follows the start of the text up when the window scrolled under it.
+// Rung into the model; the display sounds it when it shows the line.
+void bell(Editor& editor) { model_bell(editor.screen); }
+
+// Follows the text up when the window scrolled under it (a first row on
+// row 25 stays).
 void follow_scrolls(Editor& editor) {
-  editor.start_row -= static_cast<int>(editor.screen.scroll_count - editor.scrolls_seen);
+  const int scrolls = static_cast<int>(editor.screen.scroll_count - editor.scrolls_seen);
+  if (editor.start_row <= kWindowRows) editor.start_row -= scrolls;
+  editor.next_row -= scrolls;
   editor.scrolls_seen = editor.screen.scroll_count;
 }
 
-// Puts the cursor on the screen place of text index `index`. With
-// `as_written`, a place just past the end of a row is that row's
-// pending_wrap, as after writing the text; otherwise it is the next row's
-// start. Past the end of row 24 it is always row 24's pending_wrap.
+// The screen row of the text's row `segment` (0 for the first).
+int segment_row(const Editor& editor, int segment) {
+  return segment == 0 ? editor.start_row : editor.next_row + segment - 1;
+}
+
+// Puts the cursor on the screen place of text index `index`. A place just
+// past the end of a row is that row's pending_wrap when `as_written` (as
+// after writing the text) or when the next row is below the window;
+// otherwise it is the next row's start.
 void place_at(Editor& editor, std::size_t index, bool as_written) {
   const int offset = editor.start_column - 1 + static_cast<int>(index);
-  int row = editor.start_row + offset / kScreenColumns;
+  int segment = offset / kScreenColumns;
   int column = offset % kScreenColumns + 1;
-  if (row > kWindowRows || (as_written && index > 0 && column == 1)) {
-    --row;
+  if (segment > 0 && column == 1 && (as_written || segment_row(editor, segment) > kWindowRows)) {
+    --segment;
     column = kPendingWrapColumn;
   }
+  const int row = segment_row(editor, segment);
   editor.screen.row = row < 1 ? 1 : row;
   editor.screen.column = column;
   editor.screen.changed = true;
 }
 
 // Draws the text from its start, blanks what a longer earlier text left, and
-// puts the cursor at the edit position.
+// puts the cursor at the edit position. Writing through the model wraps and
+// scrolls as printing does; once the text has a row below its first, it is
+// written there directly, so that a first row on row 25 does not scroll
+// the window again at every key.
 void redraw(Editor& editor) {
   ScreenModel& screen = editor.screen;
   screen.row = editor.start_row;
   screen.column = editor.start_column;
   ByteSink* echo = screen.echo;
   screen.echo = nullptr;  // typing is not part of the output stream
-  for (char c : editor.text) model_write_cell(screen, static_cast<std::uint8_t>(c));
-  for (std::size_t i = editor.text.size(); i < editor.drawn_length; ++i) model_write_cell(screen, ' ');
+  const std::size_t first_row_cells = static_cast<std::size_t>(kPendingWrapColumn - editor.start_column);
+  const std::size_t cells = std::max(editor.text.size(), editor.drawn_length);
+  for (std::size_t i = 0; i < cells; ++i) {
+    if (i == first_row_cells && editor.next_row <= kWindowRows) model_place(screen, editor.next_row, 1);
+    model_write_cell(screen, i < editor.text.size() ? static_cast<std::uint8_t>(editor.text[i]) : ' ');
+  }
   screen.echo = echo;
   follow_scrolls(editor);
   editor.drawn_length = editor.text.size();
@@ -102,6 +125,7 @@ void handle_extended(Editor& editor, int scan) {
       return;
     case kUp:
     case kDown:
+    case 0:  // a key the console has no code for, such as a typed euro sign
       return bell(editor);
     case kLeft:
       if (editor.cursor > 0) --editor.cursor;
@@ -181,14 +205,9 @@ bool handle_key(Editor& editor, const std::string& key) {
 }  // namespace
 
 std::string edit_line(ScreenModel& screen, Display& display, KeySource& keys) {
+  if (screen.column == kPendingWrapColumn) model_line_end(screen);
   Editor editor{screen, display, {}, 0, false, screen.row, screen.column,
-                screen.scroll_count, 0};
-  if (editor.start_column == kPendingWrapColumn) {
-    model_line_end(screen);
-    editor.start_row = screen.row;
-    editor.start_column = screen.column;
-    editor.scrolls_seen = screen.scroll_count;
-  }
+                next_row_below(screen.row), screen.scroll_count, 0};
   display.show_cursor(true);
   for (;;) {
     check_break();

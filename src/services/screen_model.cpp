@@ -136,6 +136,8 @@ void model_print_item(ScreenModel& screen, const char* text, std::size_t length,
 }
 
 void model_bell(ScreenModel& screen) {
+  ++screen.bell_count;
+  screen.changed = true;
   if (screen.echo) screen.echo->put(7);
 }
 

@@ -21,6 +21,11 @@ struct ScreenModel {
   std::uint32_t scroll_count = 0;
   // Set by every change; cleared by the display that shows it.
   bool changed = true;
+  // Set once the display has been told of a change since it last drew (see
+  // Display::schedule_redraw); cleared by the display when it draws.
+  bool redraw_scheduled = false;
+  // Bumped by every bell; a terminal display rings when it shows the model.
+  std::uint32_t bell_count = 0;
   // When set, receives the output as a byte stream: every character written
   // into a cell, CR LF for every line end, 7 for a bell.
   ByteSink* echo = nullptr;
@@ -76,7 +81,9 @@ void model_put_code(ScreenModel& screen, std::uint8_t code);
 // not fit in the rest of a row it does not start; then a line end if asked.
 void model_print_item(ScreenModel& screen, const char* text, std::size_t length, bool line_end);
 
-// A bell into the byte stream (the display sounds it).
+// A bell: counted for a terminal display, which rings it when it next shows
+// the model, and put into the byte stream as code 7. The cursor and the
+// cells do not change.
 void model_bell(ScreenModel& screen);
 
 // Output through the system console path ("*Break*", error reports): CR and

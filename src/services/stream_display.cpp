@@ -27,9 +27,10 @@ class StreamDisplay final : public Display {
   }
 
   bool is_terminal() const override { return false; }
-  void tick() override {}
-  void flush() override { sink_.drain(); }
-  void bell() override {}  // the bell byte is in the stream already
+  // The bytes go out as the buffer fills: nothing to redraw, no timer.
+  void schedule_redraw() override { screen_.redraw_scheduled = true; }
+  void redraw_due() override {}
+  void flush() override { sink_.drain(); }  // bells are bytes in the stream
   void show_cursor(bool) override {}
   void suspend() override { sink_.drain(); }
   void resume() override {}

@@ -14,13 +14,18 @@
 #include <string>
 
 #include "services/cp437.h"
+#include "services/redraw_timer.h"
 #include "services/terminal_info.h"
 #include "services/terminal_restore.h"
 #include "services/write_fully.h"
 
 namespace {
 
-constexpr long kRedrawIntervalNs = 33'000'000;
+// At most one redraw per interval while the screen keeps changing; the
+// first change after a quiet spell is drawn after a short delay, so that the
+// prints that follow it at once are drawn with it.
+constexpr long long kRedrawIntervalNs = 33'000'000;
+constexpr long long kShortestDelayNs = 1'000'000;
 
 long long monotonic_ns() {
   timespec now{};
@@ -63,7 +68,7 @@ TerminalDisplay* live_display = nullptr;
 class TerminalDisplay final : public Display {
  public:
   TerminalDisplay(ScreenModel& screen, SCREEN* curses, bool utf8)
-      : screen_(screen), curses_(curses), utf8_(utf8) {
+      : screen_(screen), curses_(curses), utf8_(utf8), bells_rung_(screen.bell_count) {
     for (int code = 0; code < 256; ++code) {
       wchar_t text[2] = {shown_character(static_cast<std::uint8_t>(code), utf8), L'\0'};
       setcchar(&glyphs_[code], text, A_NORMAL, 0, nullptr);
@@ -80,18 +85,28 @@ class TerminalDisplay final : public Display {
 
   bool is_terminal() const override { return true; }
 
-  void tick() override {
-    if (!screen_.changed || !drawable()) return;
-    if (monotonic_ns() - last_draw_ns_ < kRedrawIntervalNs) return;
-    draw();
+  // The timer is armed for the rest of the interval since the last draw and
+  // left alone while it runs: one system call per redraw at most (and one
+  // more to stop it when a wait draws first), none while the screen stays
+  // as drawn.
+  void schedule_redraw() override {
+    if (!timer_.usable()) return draw_if_interval_passed();
+    screen_.redraw_scheduled = true;
+    if (!drawable() || timer_.armed()) return;  // hung up or finished: no more draws
+    long long rest = kRedrawIntervalNs - (monotonic_ns() - last_draw_ns_);
+    // A clock held still, or one that jumped back, gives at most the interval.
+    if (rest > kRedrawIntervalNs) rest = kRedrawIntervalNs;
+    if (rest < kShortestDelayNs) rest = kShortestDelayNs;
+    timer_.arm(rest);
+  }
+
+  void redraw_due() override {
+    timer_.ran_out();
+    flush();
   }
 
   void flush() override {
     if (screen_.changed && drawable()) draw();
-  }
-
-  void bell() override {
-    if (drawable()) beep();
   }
 
   void show_cursor(bool visible) override {
@@ -101,6 +116,7 @@ class TerminalDisplay final : public Display {
 
   void suspend() override {
     if (!drawable()) return;
+    timer_.disarm();
     endwin();
     suspended_ = true;
   }
@@ -113,7 +129,10 @@ class TerminalDisplay final : public Display {
     repaint();
   }
 
-  void hang_up() override { hung_up_ = true; }
+  void hang_up() override {
+    hung_up_ = true;
+    timer_.disarm();
+  }
 
   void finish() override {
     if (finished_) return;
@@ -146,6 +165,12 @@ class TerminalDisplay final : public Display {
  private:
   bool drawable() const { return !hung_up_ && !finished_ && !suspended_; }
 
+  // Without a timer (the system refused one) the print path draws when the
+  // interval has passed; the model then tells of every change.
+  void draw_if_interval_passed() {
+    if (screen_.changed && drawable() && monotonic_ns() - last_draw_ns_ >= kRedrawIntervalNs) draw();
+  }
+
   void draw() {
     if (LINES != shown_lines_ || COLS != shown_columns_) {
       shown_lines_ = LINES;
@@ -168,8 +193,15 @@ class TerminalDisplay final : public Display {
     int column = std::min({screen_.column, kScreenColumns, columns}) - 1;
     wmove(stdscr, std::max(row, 0), std::max(column, 0));
     wrefresh(stdscr);
+    // After the text it follows, as on a console that rings as it prints.
+    if (screen_.bell_count != bells_rung_) {
+      bells_rung_ = screen_.bell_count;
+      beep();
+    }
     screen_.changed = false;
+    screen_.redraw_scheduled = false;
     last_draw_ns_ = monotonic_ns();
+    timer_.disarm();  // the changes it was armed for are drawn
   }
 
   // The rows that stay on screen, written again after the terminal left its
@@ -211,6 +243,8 @@ class TerminalDisplay final : public Display {
   bool suspended_ = false;
   bool finished_ = false;
   long long last_draw_ns_ = 0;
+  std::uint32_t bells_rung_ = 0;
+  RedrawTimer timer_;
   int shown_lines_ = -1;
   int shown_columns_ = -1;
   cchar_t glyphs_[256];
@@ -245,6 +279,7 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen) {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  typeahead(-1);  // a redraw is written whole, without looking for typed keys first
   set_escdelay(50);
   if (has_colors() && start_color() == OK) use_default_colors();
   curs_set(0);
@@ -258,8 +293,4 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen) {
 
 void terminal_display_repaint() {
   if (live_display != nullptr) live_display->repaint();
-}
-
-void terminal_display_bell() {
-  if (live_display != nullptr) live_display->bell();
 }

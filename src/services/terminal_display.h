@@ -16,7 +16,3 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen);
 // For the terminal key source: the terminal was resized, so the live terminal
 // display (if any) paints everything again now.
 void terminal_display_repaint();
-
-// For the terminal key source: sounds the bell on the live terminal display,
-// unless it has hung up.
-void terminal_display_bell();

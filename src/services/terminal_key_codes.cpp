@@ -45,29 +45,33 @@ int cursor_key_scan(std::uint32_t code) {
   }
 }
 
-ConsoleKey from_key_code(std::uint32_t code) {
+std::string from_key_code(std::uint32_t code) {
   switch (code) {
     case KEY_RESIZE: case KEY_MOUSE: return {};
-    case KEY_BACKSPACE: return {"\b"};
-    case KEY_ENTER: return {"\r"};
+    case KEY_BACKSPACE: return "\b";
+    case KEY_ENTER: return "\r";
     default: break;
   }
   if (code >= static_cast<std::uint32_t>(KEY_F(1)) && code <= static_cast<std::uint32_t>(KEY_F(12)))
-    return {scan(function_key_scan(static_cast<int>(code - KEY_F0)))};
+    return scan(function_key_scan(static_cast<int>(code - KEY_F0)));
   if (code > static_cast<std::uint32_t>(KEY_F(12)) && code <= static_cast<std::uint32_t>(KEY_F(63)))
-    return {scan(extra_function_key_scan(static_cast<int>(code - KEY_F0)))};
+    return scan(extra_function_key_scan(static_cast<int>(code - KEY_F0)));
   int cursor = cursor_key_scan(code);
-  return {scan(cursor < 0 ? 0 : cursor)};
+  return scan(cursor < 0 ? 0 : cursor);
 }
 
-ConsoleKey from_character(std::uint32_t character) {
-  if (character == 127) return {"\b"};
-  if (character == 0) return {scan(3)};  // Ctrl+Space / Ctrl+2
-  if (character < 127) return {std::string(1, static_cast<char>(character))};
+std::string from_character(std::uint32_t character) {
+  if (character == 127) return "\b";
+  if (character == 0) return scan(3);  // Ctrl+Space / Ctrl+2
+  if (character < 127) return std::string(1, static_cast<char>(character));
   std::uint8_t code = cp437_from_unicode(static_cast<char32_t>(character));
-  if (code == 0) return {"", true};
-  return {std::string(1, static_cast<char>(code))};
+  if (code == 0) return scan(0);
+  return std::string(1, static_cast<char>(code));
 }
+
+// Scan codes of the letter keys A to Z, in the PC keyboard's layout.
+constexpr unsigned char kLetterScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 // Scan code for the final byte of a CSI or SS3 sequence; `ctrl` when the
 // sequence carries the Ctrl modifier (parameter 5).
@@ -108,13 +112,29 @@ int tilde_key_scan(int number) {
 
 }  // namespace
 
-ConsoleKey console_key_from_curses(bool is_key_code, std::uint32_t code) {
+std::string console_key_from_curses(bool is_key_code, std::uint32_t code) {
   return is_key_code ? from_key_code(code) : from_character(code);
+}
+
+std::string console_key_from_alt(std::uint32_t character) {
+  if (character >= 'a' && character <= 'z') return scan(kLetterScans[character - 'a']);
+  if (character >= 'A' && character <= 'Z') return scan(kLetterScans[character - 'A']);
+  if (character >= '1' && character <= '9') return scan(120 + static_cast<int>(character - '1'));
+  if (character == '0') return scan(129);
+  if (character == '-') return scan(130);
+  if (character == '=') return scan(131);
+  return scan(0);
 }
 
 std::size_t escape_sequence_length(std::string_view bytes) {
   if (bytes.size() < 2) return 0;
   char kind = bytes[1];
+  if (kind == '\033') {
+    if (bytes.size() < 3) return 0;
+    if (bytes[2] != '[' && bytes[2] != 'O') return 1;
+    std::size_t rest = escape_sequence_length(bytes.substr(1));
+    return rest == 0 ? 0 : rest + 1;
+  }
   if (kind == 'O') return bytes.size() < 3 ? 0 : 3;
   if (kind != '[') return 2;
   // Linux console F1 to F5: ESC [ [ A to E.
@@ -129,6 +149,8 @@ std::size_t escape_sequence_length(std::string_view bytes) {
 
 std::string console_key_from_sequence(std::string_view sequence) {
   if (sequence == "\033") return "\033";
+  if (sequence.size() > 2 && sequence[1] == '\033') sequence.remove_prefix(1);
+  if (sequence.size() == 2) return console_key_from_alt(static_cast<unsigned char>(sequence[1]));
   if (sequence.size() == 3 && sequence[1] == 'O') return scan(final_byte_scan(sequence[2], false));
   if (sequence.size() == 4 && sequence[1] == '[' && sequence[2] == '[') {
     char letter = sequence[3];

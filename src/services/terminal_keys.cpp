@@ -80,9 +80,8 @@ class CursesKeys final : public KeySource {
       terminal_display_repaint();
       return {};
     }
-    ConsoleKey key = console_key_from_curses(is_key_code, static_cast<std::uint32_t>(code));
-    if (key.refused) terminal_display_bell();
-    return key.text;
+    if (!is_key_code && code == 0x1B) return take_after_escape();
+    return console_key_from_curses(is_key_code, static_cast<std::uint32_t>(code));
   }
 
   bool wait_for_input(int timeout_ms) override {
@@ -114,6 +113,28 @@ class CursesKeys final : public KeySource {
   }
 
  private:
+  // The curses library hands over ESC alone when what follows it is no key
+  // sequence it knows, after waiting the escape delay for more. So a key
+  // that is already there came with the ESC: Alt and that key (Alt+X is
+  // "ESC x"), one key. A second ESC is a key of its own and is put back.
+  std::string take_after_escape() {
+    wint_t next = 0;
+    int status = wget_wch(stdscr, &next);
+    if (status == ERR) return "\033";
+    if (status == KEY_CODE_YES) {
+      if (next == KEY_RESIZE) {
+        terminal_display_repaint();
+        return "\033";
+      }
+      return console_key_from_curses(true, static_cast<std::uint32_t>(next));
+    }
+    if (next == 0x1B) {
+      unget_wch(static_cast<wchar_t>(next));
+      return "\033";
+    }
+    return console_key_from_alt(static_cast<std::uint32_t>(next));
+  }
+
   // Set after a key was taken: the curses library may have read more bytes
   // than it handed over, so poll() alone cannot tell whether keys wait.
   bool may_hold_input_ = true;

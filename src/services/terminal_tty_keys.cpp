@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
@@ -183,21 +184,36 @@ class TtyKeys final : public KeySource {
     }
   }
 
+  // ESC and what came with it: a function or cursor key's sequence, or Alt
+  // and a character (a UTF-8 one whole), as one key.
   std::string take_escape_sequence() {
     gather([this] { return escape_sequence_length(pending_) != 0; });
     std::size_t length = escape_sequence_length(pending_);
-    if (length == 0) length = pending_.size();
+    if (length == 0) {
+      // The sequence wait ran out: take what came, but two ESCs are two keys.
+      length = pending_.size() >= 2 && pending_[1] == '\033' ? 1 : pending_.size();
+    }
+    if (length == 2 && utf8_ && static_cast<unsigned char>(pending_[1]) >= 0xC0) {
+      std::size_t character = utf8_length(static_cast<unsigned char>(pending_[1]));
+      gather([this, character] { return pending_.size() >= 1 + character; });
+      std::size_t taken = std::min(pending_.size(), 1 + character);
+      pending_.erase(0, taken);
+      return std::string(2, '\0');  // Alt with no letter or digit key
+    }
     std::string key = console_key_from_sequence(std::string_view(pending_).substr(0, length));
     pending_.erase(0, length);
     return key;
   }
 
+  // One typed character; one that code page 437 lacks (a euro sign) is
+  // still a key: code 0 and scan code 0.
   std::string take_character() {
     std::size_t length = utf8_ ? utf8_length(static_cast<unsigned char>(pending_[0])) : 1;
     gather([this, length] { return pending_.size() >= length; });
     if (length > pending_.size()) length = pending_.size();
     std::string codes = cp437_from_typed(pending_.substr(0, length), utf8_);
     pending_.erase(0, length);
+    if (codes.empty()) return std::string(2, '\0');
     return codes;
   }
 

@@ -234,16 +234,18 @@ else
 fi
 
 # --- Keys arrive whole, as the console expects them -------------------------
-expected_keys='KEY 0 115|KEY 0 116|KEY 0 117|KEY 0 133|KEY 0 134|KEY 0 71|KEY 0 79|KEY 0 82|KEY 0 83|KEY 8|KEY 9|KEY 27|KEY 13|KEY 1|KEY 0 72|KEY 0 59|KEY 130|'
+# Alt+X comes as ESC and "x" together, and is one key; a euro sign has no
+# code page 437 code and is still a key.
+expected_keys='KEY 0 115|KEY 0 116|KEY 0 117|KEY 0 133|KEY 0 134|KEY 0 71|KEY 0 79|KEY 0 82|KEY 0 83|KEY 8|KEY 9|KEY 27|KEY 13|KEY 1|KEY 0 72|KEY 0 59|KEY 130|KEY 0 45|KEY 27|KEY 0 0|'
 for term in xterm-256color vt220 vn-no-such-terminal; do
   start_shell 80 25 TERM=$term
   T send-keys "$probe keys" Enter
   if wait_for_line '^KEYS$'; then
-    for key in C-Left C-Right C-End F11 F12 Home End IC DC BSpace Tab Escape Enter C-a Up F1 é; do
+    for key in C-Left C-Right C-End F11 F12 Home End IC DC BSpace Tab Escape Enter C-a Up F1 é M-x Escape €; do
       T send-keys "$key"
       sleep 0.1  # Escape must stand alone, not start a sequence
     done
-    wait_for_line '^KEY 130$' || fail "keys on $term: not all keys arrived"
+    wait_for_line '^KEY 0 0$' || fail "keys on $term: not all keys arrived"
     got=$(screen_now | grep '^KEY ' | tr '\n' '|')
     [[ $got == "$expected_keys" ]] || fail "keys on $term: got $got"
     T send-keys q
@@ -285,6 +287,136 @@ if command -v strace >/dev/null 2>&1 && strace -o /dev/null true 2>/dev/null; th
   fi
 else
   echo "strace cannot trace here; output cost not checked"
+fi
+
+# --- One key press ends one key wait ---------------------------------------
+# Page 1 and page 2 of the usage screen each wait for a key; page 3 ends.
+start_shell 80 25
+T send-keys "$(run_line "$vn /?")" Enter
+if wait_for_line '^Press a key \. \. \.$'; then
+  T send-keys M-x
+  if wait_for_line '^(Usage:  VN <switches>|EXIT=.*)$'; then
+    sleep 0.5
+  fi
+  if screen_now | grep -q '^EXIT='; then
+    fail "Alt+X ended both key waits"
+  elif screen_now | grep -q '^Usage:  VN <switches>$'; then
+    T send-keys €
+    if wait_for_line '^EXIT='; then
+      history_now | grep -qx 'EXIT=0' || fail "euro sign: exit status not 0"
+      history_now | grep -q '^Vantrel (VN) v2.6' || fail "euro sign: page 3 not left on screen"
+    else
+      fail "a euro sign did not end the second key wait"
+    fi
+  else
+    fail "Alt+X did not end the first key wait"
+  fi
+fi
+
+# --- Texts of a pass that prints nothing more reach the terminal -----------
+# The probe prints a text and then reads a file for 4 s with a break check
+# before each read. The text must show while the reads go on, also when the
+# clock runs from a fake start or is held still (libfaketime fakes the
+# monotonic clock and timers too).
+clocks=("")
+if command -v faketime >/dev/null 2>&1; then
+  clocks+=("faketime '2026-12-22 10:00:00'" "faketime -f '2026-12-22 10:00:00'")
+else
+  echo "faketime is not installed; the quiet pass runs on the real clock only"
+fi
+for clock in "${clocks[@]}"; do
+  label=${clock:-real clock}
+  start_shell 80 25
+  T send-keys "clear; $clock $probe quiet 4; echo EXIT=\$?" Enter
+  if wait_for_line_within 25 '^    Processing a quiet pass$'; then
+    screen_now | grep -q '^QUIET DONE' && fail "quiet pass ($label): the text showed only after the pass"
+    wait_for_line '^QUIET DONE$' || fail "quiet pass ($label): the pass did not end"
+    T send-keys x
+    wait_for_line '^EXIT=0$' || fail "quiet pass ($label): no exit after a key"
+  else
+    fail "quiet pass ($label): the text did not show during the pass"
+  fi
+done
+
+# --- Redraws stay bounded, and stop while the screen stays as drawn --------
+# The probe marks the start and the end of its loop with an access() of a
+# name that says so. Between the marks, a quiet pass may show its text once
+# and then makes no timer, signal or output call at all; a pass printing a
+# progress line before every read redraws at most every 33 ms, each redraw
+# one timer call, one timer signal and a few writes.
+if command -v strace >/dev/null 2>&1 && strace -o /dev/null true 2>/dev/null; then
+  # Prints "calls seconds timers signals writes last" for the loop in trace $1,
+  # `last` being the seconds from the loop's start to its last such event.
+  loop_counts() {
+    awk '
+      function seconds(stamp,  p) { split(stamp, p, ":"); return p[1] * 3600 + p[2] * 60 + p[3] }
+      /access\("vn-probe: loop starts"/ { inside = 1; start = seconds($2); next }
+      /access\("vn-probe: loop ends"/ { inside = 0; end = seconds($2); next }
+      !inside { next }
+      /timer_settime\(/ { timers++; last = seconds($2) }
+      /--- SIGALRM/ { signals++; last = seconds($2) }
+      / write\(1,/ { writes++; last = seconds($2) }
+      END { printf "%.2f %d %d %d %.2f\n", end - start, timers, signals, writes, (last ? last - start : 0) }
+    ' "$1"
+  }
+  start_shell 80 25
+  traced="strace -f -tt -e trace=access,write,timer_settime,poll,ppoll -e signal=SIGALRM"
+  T send-keys "clear; ASAN_OPTIONS=detect_leaks=0 $traced -o $work/quiet.trace $probe quiet 3; $traced -o $work/progress.trace $probe progress 3; echo EXIT=\$?" Enter
+  if wait_for_line '^QUIET DONE$'; then
+    sleep 1  # the key wait must sleep meanwhile
+    T send-keys x
+    read -r seconds timers signals writes last < <(loop_counts "$work/quiet.trace")
+    echo "quiet pass: ${seconds}s: $timers timer calls, $signals timer signals, $writes writes, the last after ${last}s"
+    ((timers <= 1 && signals <= 1 && writes <= 3)) || fail "quiet pass: $timers timer calls, $signals signals, $writes writes"
+    awk -v l="$last" 'BEGIN { exit !(l < 0.5) }' || fail "quiet pass: redraw calls went on until ${last}s into the loop"
+    # The key wait: one poll that sleeps until the key, no spinning.
+    waits=$(sed -n '/QUIET DONE/,$p' "$work/quiet.trace" | grep -c 'poll(')
+    ((waits <= 6)) || fail "quiet pass: $waits polls in the closing key wait"
+  else
+    fail "strace quiet pass: did not end"
+  fi
+  if wait_for_line '^    Processing a progress pass$' && wait_for_line '^QUIET DONE$'; then
+    T send-keys x
+    wait_for_line '^EXIT=0$' || fail "progress pass: no exit"
+    read -r seconds timers signals writes last < <(loop_counts "$work/progress.trace")
+    echo "progress pass: ${seconds}s: $timers timer calls, $signals timer signals, $writes writes"
+    limit=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 / 33 + 2 }')
+    ((timers <= limit && signals <= limit)) || fail "progress pass: $timers timer calls, $signals signals in ${seconds}s (at most $limit)"
+    ((writes <= 3 * limit)) || fail "progress pass: $writes writes in ${seconds}s"
+    ((signals >= limit / 3)) || fail "progress pass: only $signals redraws in ${seconds}s"
+  else
+    fail "strace progress pass: did not end"
+  fi
+else
+  echo "strace cannot trace here; redraw calls not checked"
+fi
+
+# --- Bells: code 7 in a printed text, and a refused key in a typed line ----
+# The terminal's output is taken with pipe-pane; the terminal's bell is BEL.
+bell_in_output() { tr -dc '\a' <"$1" | wc -c; }
+start_shell 80 25
+T pipe-pane -o "cat >> $work/bell.out"
+T send-keys "clear; printf 'x\\ay\\n' | $probe line; echo EXIT=\$?" Enter
+if wait_for_line '^EXIT='; then
+  [[ $(screen_now | grep '^ITEM=') == 'ITEM=[xy]' ]] || fail "bell in a text: $(screen_now | grep '^ITEM=')"
+  sleep 0.3
+  (($(bell_in_output "$work/bell.out") == 1)) || fail "bell in a text: $(bell_in_output "$work/bell.out") bells rung, expected 1"
+fi
+start_shell 80 25
+T pipe-pane -o "cat >> $work/nobell.out"
+T send-keys "clear; printf 'xy\\n' | $probe line; echo EXIT=\$?" Enter
+if wait_for_line '^EXIT='; then
+  sleep 0.3
+  (($(bell_in_output "$work/nobell.out") == 0)) || fail "a text without code 7 rang the bell"
+fi
+start_shell 80 25
+T pipe-pane -o "cat >> $work/editbell.out"
+T send-keys "clear; $probe line; echo EXIT=\$?" Enter
+if wait_for_line '^Answer\?'; then
+  T send-keys a C-g b Enter
+  wait_for_line '^ITEM=' && { [[ $(screen_now | grep '^ITEM=') == 'ITEM=[ab]' ]] || fail "Ctrl+G typed: $(screen_now | grep '^ITEM=')"; }
+  sleep 0.3
+  (($(bell_in_output "$work/editbell.out") == 1)) || fail "Ctrl+G typed: $(bell_in_output "$work/editbell.out") bells rung, expected 1"
 fi
 
 # --- A crash leaves the terminal usable ------------------------------------

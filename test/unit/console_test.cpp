@@ -67,6 +67,65 @@ TEST_F(ConsoleTest, PollKeyReturnsAtOnce) {
   EXPECT_EQ(poll_key(), std::string({'\0', 75}));
 }
 
+// A display that, like the terminal's, is told of the first change after
+// each redraw and then left alone until it draws.
+class PacedDisplay final : public FakeDisplay {
+ public:
+  void schedule_redraw() override {
+    ++schedules;
+    console_screen().redraw_scheduled = true;
+  }
+  void redraw_due() override {
+    ++redraws;
+    console_screen().redraw_scheduled = false;
+  }
+  int redraws = 0;
+};
+
+class ConsoleRedrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override { attach_console(&display, &keys); }
+  void TearDown() override { break_signals::pending.store(0); }
+  PacedDisplay display;
+  ScriptedKeys keys;
+};
+
+TEST_F(ConsoleRedrawTest, EveryChangeAfterARedrawTellsTheDisplayOnce) {
+  struct Case {
+    const char* name;
+    void (*operation)();
+  };
+  const Case cases[] = {
+      {"clear_screen", [] { clear_screen(); }},
+      {"place_cursor", [] { place_cursor(3, 4); }},
+      {"print_text", [] { print_text("x", false); }},
+      {"print_single", [] { print_single(1.5f, true); }},
+      {"print_long", [] { print_long(-7, false); }},
+      {"sound_bell", [] { sound_bell(); }},
+      {"console_output", [] { console_output("*Break*"); }},
+      {"console_output_line_end", [] { console_output_line_end(); }},
+  };
+  for (const Case& c : cases) {
+    display.redraw_due();  // as after a redraw
+    const int before = display.schedules;
+    c.operation();
+    c.operation();
+    EXPECT_EQ(display.schedules - before, 1) << c.name;
+  }
+}
+
+TEST_F(ConsoleRedrawTest, TheRedrawSignalIsActedOnAtTheNextCheck) {
+  print_text("shown", false);
+  const int redraws = display.redraws;
+  break_signals::pending.fetch_or(break_signals::kRedraw);
+  print_text(" next", false);  // its break check draws first
+  EXPECT_EQ(display.redraws - redraws, 1);
+  EXPECT_EQ(break_signals::pending.load(), 0);
+  EXPECT_EQ(screen_text(1), "shown next");
+  // The print after the redraw told the display of its change again.
+  EXPECT_TRUE(console_screen().redraw_scheduled);
+}
+
 TEST(LineItem, Rules) {
   struct Case {
     const char* line;

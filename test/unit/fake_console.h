@@ -9,24 +9,38 @@
 #include "services/key_source.h"
 #include "services/screen_model.h"
 
+// A display that "draws" at once whenever it is told of a change, and
+// counts the bells it would ring then.
 class FakeDisplay : public Display {
  public:
   explicit FakeDisplay(bool terminal = true) : terminal_(terminal) {}
   bool is_terminal() const override { return terminal_; }
-  void tick() override { ++ticks; }
-  void flush() override { ++flushes; }
-  void bell() override { ++bells; }
+  void schedule_redraw() override {
+    ++schedules;
+    take_bells();
+  }
+  void redraw_due() override { take_bells(); }
+  void flush() override {
+    ++flushes;
+    take_bells();
+  }
   void show_cursor(bool visible) override { cursor_shown = visible; }
   void suspend() override {}
   void resume() override {}
   void hang_up() override {}
   void finish() override {}
 
-  int ticks = 0, flushes = 0, bells = 0;
+  int schedules = 0, flushes = 0, bells = 0;
   bool cursor_shown = false;
 
  private:
+  void take_bells() {
+    const std::uint32_t count = console_screen().bell_count;
+    bells += static_cast<int>(count - bells_seen_);
+    bells_seen_ = count;
+  }
   bool terminal_;
+  std::uint32_t bells_seen_ = console_screen().bell_count;
 };
 
 // Keys handed out one by one; lines for the stream form of input_line.

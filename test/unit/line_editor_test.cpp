@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kHome = 71, kUp = 72, kLeft = 75, kRight = 77, kEnd = 79, kInsert = 82,
+constexpr int kHome = 71, kUp = 72, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kInsert = 82,
               kDelete = 83, kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117;
 
 class LineEditorTest : public ::testing::Test {
@@ -50,10 +50,22 @@ TEST_F(LineEditorTest, EditingKeys) {
   }
 }
 
+TEST_F(LineEditorTest, RefusedKeysRingTheBellThroughTheScreen) {
+  const std::uint32_t bells = console_screen().bell_count;
+  keys.press(kUp);
+  keys.press(0);  // a key with no code, such as a typed euro sign
+  keys.type("a\x07");
+  keys.press(kDown);
+  keys.type("\r");
+  EXPECT_EQ(edit(), "a");
+  EXPECT_EQ(console_screen().bell_count - bells, 4u);
+}
+
 TEST_F(LineEditorTest, LimitOf255RingsTheBell) {
+  const std::uint32_t bells = console_screen().bell_count;
   keys.type(std::string(260, 'x') + "\r");
   EXPECT_EQ(edit(), std::string(255, 'x'));
-  EXPECT_EQ(display.bells, 5);
+  EXPECT_EQ(console_screen().bell_count - bells, 5u);
 }
 
 TEST_F(LineEditorTest, TextWrapsAndScrollsThroughTheScreen) {
@@ -67,6 +79,54 @@ TEST_F(LineEditorTest, TextWrapsAndScrollsThroughTheScreen) {
   EXPECT_EQ(screen_text(23), std::string(4, 'a'));
   EXPECT_EQ(screen_text(24), "");
   EXPECT_EQ(console_screen().row, 24);
+}
+
+// Row 25 lies outside the scrolling window: a line typed there goes on, as
+// printed text does, on a window row that one scroll made free, and stays
+// laid out so while it is edited.
+TEST_F(LineEditorTest, LineStartedOnRow25WrapsIntoTheWindowOnce) {
+  ScreenModel& screen = console_screen();
+  for (int row = 1; row <= kWindowRows; ++row) {
+    model_place(screen, row, 1);
+    const std::string text = "row " + std::to_string(row);
+    model_print_item(screen, text.data(), text.size(), false);
+  }
+  model_place(screen, 25, 70);
+  const std::uint32_t scrolls = screen.scroll_count;
+  keys.type(std::string(15, 'a'));
+  keys.press(kHome);
+  keys.type("b");
+  keys.press(kEnd);
+  keys.type("\bcd");
+  keys.press(kLeft);
+  keys.press(kLeft);
+  keys.press(kInsert);
+  keys.type("X\r");
+  EXPECT_EQ(edit(), "b" + std::string(13, 'a') + "Xcd");
+  // One scroll for the wrap, one for the closing line end.
+  EXPECT_EQ(screen.scroll_count - scrolls, 2u);
+  EXPECT_EQ(screen_row(25).substr(69), "b" + std::string(10, 'a'));
+  EXPECT_EQ(screen_text(23), "aaaXcd");
+  EXPECT_EQ(screen_text(22), "row 24");
+  EXPECT_EQ(screen_text(1), "row 3");
+  EXPECT_EQ(screen_text(24), "");
+  EXPECT_EQ(screen.row, 24);
+  EXPECT_EQ(screen.column, 1);
+}
+
+TEST_F(LineEditorTest, LineFillingRow25EndsBelowTheWindow) {
+  ScreenModel& screen = console_screen();
+  model_place(screen, 25, 1);
+  const std::uint32_t scrolls = screen.scroll_count;
+  keys.type(std::string(79, 'y') + "z");
+  keys.press(kLeft);
+  keys.press(kRight);  // back past the end: row 25's pending_wrap, not a new row
+  keys.type("\r");
+  EXPECT_EQ(edit(), std::string(79, 'y') + "z");
+  EXPECT_EQ(screen_row(25), std::string(79, 'y') + "z");
+  EXPECT_EQ(screen.scroll_count - scrolls, 1u);
+  EXPECT_EQ(screen_text(24), "");
+  EXPECT_EQ(screen.row, 24);
 }
 
 TEST_F(LineEditorTest, DeletingRedrawsTheRestOfTheLine) {

@@ -142,6 +142,25 @@ TEST_F(ScreenModelTest, BellAndGlyphCodesInTheStream) {
   EXPECT_EQ(sink.all(), "a\ab\x01     c");
 }
 
+// Code 7 in a text and model_bell are one bell: counted for a terminal,
+// byte 7 in the stream, the cursor left where it was.
+TEST_F(ScreenModelTest, BellsAreCountedForTheTerminal) {
+  const std::uint32_t bells = screen.bell_count;
+  model_place(screen, 24, 80);
+  screen.changed = false;
+  print("\a");
+  EXPECT_EQ(screen.bell_count - bells, 1u);
+  EXPECT_EQ(screen.row, 24);
+  EXPECT_EQ(screen.column, 80);
+  EXPECT_TRUE(screen.changed);
+  model_bell(screen);
+  // Two codes do not fit in column 80: the fit rule counts them too.
+  print("\a\a", true);
+  EXPECT_EQ(screen.bell_count - bells, 4u);
+  EXPECT_EQ(sink.all(), "\a\a\r\n\a\a\r\n");
+  EXPECT_EQ(row(24), std::string(80, ' '));
+}
+
 TEST_F(ScreenModelTest, ConsolePathScrollsAllRowsOnTheBottomRow) {
   model_place(screen, 1, 1);
   print("top");

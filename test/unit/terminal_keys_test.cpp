@@ -28,11 +28,8 @@ TEST(TerminalKeyCodes, CursesKeyCodesBecomeScanCodes) {
       {KEY_F(50), scan(0)},     {KEY_MAX + 7, scan(0)},
       {KEY_RESIZE, ""},         {KEY_MOUSE, ""},
   };
-  for (const Case& c : cases) {
-    ConsoleKey key = console_key_from_curses(true, static_cast<std::uint32_t>(c.code));
-    EXPECT_EQ(key.text, c.text) << "key code " << c.code;
-    EXPECT_FALSE(key.refused);
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(console_key_from_curses(true, static_cast<std::uint32_t>(c.code)), c.text) << "key code " << c.code;
 }
 
 TEST(TerminalKeyCodes, TypedCharactersKeepTheirCode) {
@@ -44,15 +41,24 @@ TEST(TerminalKeyCodes, TypedCharactersKeepTheirCode) {
       {'a', "a"},  {'Z', "Z"},  {' ', " "},       {13, "\r"},     {9, "\t"},      {27, "\033"},
       {3, "\3"},   {8, "\b"},   {127, "\b"},      {0, scan(3)},   {U'\u00E9', "\x82"},
       {U'\u2502', "\xB3"},
+      // Without a code page 437 code the key is still a key, one that the
+      // console has no code for.
+      {U'\u20AC', scan(0)}, {U'\U0001F600', scan(0)},
   };
-  for (const Case& c : cases) {
-    ConsoleKey key = console_key_from_curses(false, c.character);
-    EXPECT_EQ(key.text, c.text) << "character " << c.character;
-    EXPECT_FALSE(key.refused);
-  }
-  ConsoleKey euro = console_key_from_curses(false, U'\u20AC');
-  EXPECT_EQ(euro.text, "");
-  EXPECT_TRUE(euro.refused);
+  for (const Case& c : cases)
+    EXPECT_EQ(console_key_from_curses(false, c.character), c.text) << "character " << c.character;
+}
+
+TEST(TerminalKeyCodes, AltKeysHaveTheScanCodeOfTheirKey) {
+  struct Case {
+    std::uint32_t character;
+    int scan_code;
+  };
+  const Case cases[] = {{'x', 45}, {'X', 45}, {'q', 16}, {'p', 25}, {'a', 30}, {'l', 38},
+                        {'z', 44}, {'m', 50}, {'1', 120}, {'9', 128}, {'0', 129}, {'-', 130},
+                        {'=', 131}, {'[', 0},  {' ', 0},  {U'\u00E9', 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(console_key_from_alt(c.character), scan(c.scan_code)) << "character " << c.character;
 }
 
 TEST(TerminalKeyCodes, EscapeSequencesBecomeOneKey) {
@@ -66,7 +72,13 @@ TEST(TerminalKeyCodes, EscapeSequencesBecomeOneKey) {
       {"\033[15~", 5, scan(63)},   {"\033[21~", 5, scan(68)},    {"\033[24~", 5, scan(134)},
       {"\033[2~", 4, scan(82)},    {"\033[3~", 4, scan(83)},     {"\033[1;5D", 6, scan(115)},
       {"\033[1;5C", 6, scan(116)}, {"\033[1;5F", 6, scan(117)},  {"\033[[B", 4, scan(60)},
-      {"\033[1;2A", 6, scan(72)},  {"\033[99~", 5, scan(0)},     {"\033x", 2, scan(0)},
+      {"\033[1;2A", 6, scan(72)},  {"\033[99~", 5, scan(0)},
+      // Alt and a character: one key, whatever follows it.
+      {"\033x", 2, scan(45)},      {"\033xy", 2, scan(45)},      {"\033\r", 2, scan(0)},
+      // ESC before a sequence (Alt with a cursor key on some terminals).
+      {"\033\033[A", 4, scan(72)}, {"\033\033OP", 4, scan(59)},
+      // Two ESCs that start no sequence are two keys.
+      {"\033\033x", 1, "\033"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(escape_sequence_length(c.bytes), c.length) << c.bytes.substr(1);
@@ -76,7 +88,7 @@ TEST(TerminalKeyCodes, EscapeSequencesBecomeOneKey) {
 }
 
 TEST(TerminalKeyCodes, EscapeSequenceLengthWaitsForTheFinalByte) {
-  for (std::string partial : {"\033", "\033[", "\033[1;5", "\033O", "\033[["})
+  for (std::string partial : {"\033", "\033[", "\033[1;5", "\033O", "\033[[", "\033\033", "\033\033["})
     EXPECT_EQ(escape_sequence_length(partial), 0u) << partial.substr(1);
   // The following key is not swallowed into the sequence.
   EXPECT_EQ(escape_sequence_length("\033[Ax"), 3u);

@@ -6,6 +6,18 @@
 //   crash   a screen, then abort()
 //   keys    each key as "KEY n m ..." (its codes) until the key q
 //   line    one answer to a prompt, shown as "ITEM=[...]"
+//   quiet S     "Processing a quiet pass" on row 7, then S seconds of reads
+//               of a small file with a break check before each and nothing
+//               printed, then "QUIET DONE" and a key wait; the loop's start
+//               and end are marked by an access() of a name that says so
+//   progress S  the same, with a progress line printed before each read
+// The seconds of quiet and progress are counted on the kernel's clock, so
+// that a clock held still by libfaketime does not hold the loop.
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +89,47 @@ void line() {
   print_text("ITEM=[" + item + "]", true);
 }
 
+double kernel_seconds() {
+  timespec now{};
+  syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A pass like the benchmark's: one read of a record per step, the break
+// check before it, and (with `progress`) the record number shown first.
+void pass(double seconds, bool progress) {
+  char name[] = "/tmp/vn-probe-pass-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return;
+  unlink(name);
+  char record[32];
+  std::memset(record, '9', sizeof record);
+  for (int i = 0; i < 64; ++i) {
+    if (write(fd, record, sizeof record) != static_cast<ssize_t>(sizeof record)) return;
+  }
+  place_cursor(7, 5);
+  print_text(progress ? "Processing a progress pass" : "Processing a quiet pass", true);
+  // Marks in a system-call trace where the loop starts and ends.
+  access("vn-probe: loop starts", F_OK);
+  const double end = kernel_seconds() + seconds;
+  long steps = 0;
+  for (;; ++steps) {
+    if ((steps & 255) == 0 && kernel_seconds() >= end) break;
+    if (progress) {
+      place_cursor(8, 5);
+      print_text("Reading Record: ", false);
+      print_single(static_cast<float>(steps % 64 + 1), true);
+    }
+    check_break();
+    if (pread(fd, record, sizeof record, (steps % 64) * 32) < 0) break;
+  }
+  access("vn-probe: loop ends", F_OK);
+  close(fd);
+  place_cursor(10, 1);
+  print_text("QUIET DONE", true);
+  wait_for_any_key();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +148,8 @@ int main(int argc, char** argv) {
       keys();
     } else if (std::strcmp(mode, "line") == 0) {
       line();
+    } else if (std::strcmp(mode, "quiet") == 0 || std::strcmp(mode, "progress") == 0) {
+      pass(argc > 2 ? std::atof(argv[2]) : 3, std::strcmp(mode, "progress") == 0);
     } else if (std::strcmp(mode, "crash") == 0) {
       crash();
     } else {
