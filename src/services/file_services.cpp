@@ -42,7 +42,9 @@ struct Channel {
   std::size_t used = 0;  // output: bytes buffered; input: bytes read in
   std::size_t next = 0;  // input: next byte to hand out
   bool truncate_pending = false;
-  std::int32_t current_record = 1;
+  // Wider than a record number, so that the record after 2147483647 has
+  // a value.
+  std::int64_t current_record = 1;
   bool at_end = false;
 };
 
@@ -443,7 +445,7 @@ void put_record(int number, std::int32_t record, std::string_view text) {
   if (!text.empty()) {
     write_exactly(number, text.data(), text.size(), false, kWhere);
   }
-  channel.current_record = record + 1;
+  channel.current_record = std::int64_t{record} + 1;
   channel.at_end = false;
 }
 
@@ -475,7 +477,7 @@ void get_record(int number, std::int32_t record, std::string& text) {
     }
   }
   channel.at_end = short_read;
-  if (!short_read) channel.current_record = record + 1;
+  if (!short_read) channel.current_record = std::int64_t{record} + 1;
 }
 
 void delete_file(std::string_view name) {

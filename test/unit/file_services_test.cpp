@@ -129,6 +129,35 @@ TEST_F(FileServices, ChecksModesAndRecordNumbers) {
   EXPECT_EQ(file_length(1), 0);
 }
 
+TEST_F(FileServices, ReachesTheLastRecordNumber) {
+  // Only 2-byte records (an empty text) keep the offset of record
+  // 2147483647, 4294967292, within 32 bits. The file is sparse below it.
+  constexpr std::int32_t kLast = 2147483647;
+  std::string text = "stale";
+  open_file(kTestName, 1, 2, kModeRandom);
+  get_record(1, kLast, text);  // beyond the end
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(at_end_of_file(1));
+  put_record(1, kLast, "");
+  EXPECT_FALSE(at_end_of_file(1));
+  EXPECT_EQ(file_length(1), 4294967294);
+  text = "stale";
+  get_record(1, kLast, text);
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(at_end_of_file(1));
+  seek_record(1, kLast);
+  EXPECT_EQ(error_of([] { put_record(1, kLast, "9"); }),
+            error::kBadRecordLength);
+  close_all_files();
+
+  // A 1-byte record cannot hold the length, even at the last number.
+  open_file(kTestName, 1, 1, kModeRandom);
+  EXPECT_EQ(error_of([] { put_record(1, kLast, ""); }),
+            error::kBadRecordLength);
+  EXPECT_EQ(error_of([&] { get_record(1, kLast, text); }),
+            error::kBadRecordLength);
+}
+
 TEST_F(FileServices, RecordReadPastTheEndSetsAtEnd) {
   open_file(kTestName, 1, 34, kModeRandom);
   put_record(1, 1, std::string(32, '9'));
