@@ -299,6 +299,9 @@ void open_file(std::string_view name, int channel, int length, int mode) {
   if (mode == kModeOutput && is_open_anywhere(file.dos_name)) {
     raise_error(error::kFileAlreadyOpen, kWhere);
   }
+  // Only now is the drive looked up: a refused length or an open channel
+  // is reported even for a drive that does not exist.
+  place_on_host(file);
 
   const int fd = open_host_file(file, mode);
   try {
@@ -482,7 +485,8 @@ void get_record(int number, std::int32_t record, std::string& text) {
 
 void delete_file(std::string_view name) {
   check_break();
-  const FileName file = normalise_name(name, NameUse::kDelete);
+  FileName file = normalise_name(name, NameUse::kDelete);
+  place_on_host(file);
   if (file.is_pattern) {
     delete_matches(file);
     return;

@@ -273,6 +273,48 @@ TEST_F(FileErrors, ReadFailures) {
   EXPECT_EQ(text, kSample);
 }
 
+// The name, the channel and the length are checked before the drive is
+// looked up, so neither an unmapped drive (Q), nor a mapped one whose
+// directory is missing (M), nor one that is no letter hides their errors.
+TEST_F(FileErrors, OpenChecksNameChannelAndLengthBeforeTheDrive) {
+  set_drive_directory('M', drive_.path("missing"));
+  struct OrderCase {
+    const char* name;
+    bool channel_open;
+    int length;
+    ErrorNumber expected;
+  };
+  const OrderCase cases[] = {
+      {"Q:\\TEST$$VN.SPD", false, -2, error::kIllegalFunctionCall},
+      {"Q:\\TEST$$VN.SPD", false, 0, error::kIllegalFunctionCall},
+      {"M:\\TEST$$VN.SPD", false, -2, error::kIllegalFunctionCall},
+      {"1:\\TEST$$VN.SPD", false, -2, error::kIllegalFunctionCall},
+      {"Q:\\TEST$$VN.SPD", false, 34, error::kPathNotFound},
+      {"Q:\\TEST$$VN.SPD", false, -1, error::kPathNotFound},
+      {"M:\\TEST$$VN.SPD", false, 34, error::kPathNotFound},
+      {":\\TEST$$VN.SPD", false, -2, error::kBadFileName},
+      {":\\TEST$$VN.SPD", true, -2, error::kBadFileName},
+      {"Q:\\TEST$$VN.SPD", true, -2, error::kFileAlreadyOpen},
+      {"Q:\\TEST$$VN.SPD", true, 34, error::kFileAlreadyOpen},
+  };
+  for (const OrderCase& c : cases) {
+    for (const int mode : {kModeInput, kModeOutput, kModeRandom}) {
+      SCOPED_TRACE(::testing::Message() << c.name << " open " << c.channel_open
+                                        << " length " << c.length << " mode "
+                                        << mode);
+      if (c.channel_open) open_file(kTestName, 1, 34, kModeRandom);
+      const int host_calls = host_.calls(Call::kCheck) + host_.calls(Call::kOpen);
+      EXPECT_EQ(error_of([&] { open_file(c.name, 1, c.length, mode); }),
+                c.expected);
+      // Only the drive lookup of M reaches the host.
+      const bool looked_up = c.expected == error::kPathNotFound && c.name[0] == 'M';
+      EXPECT_EQ(host_.calls(Call::kCheck) + host_.calls(Call::kOpen),
+                host_calls + (looked_up ? 1 : 0));
+      close_all_files();
+    }
+  }
+}
+
 TEST_F(FileErrors, DriveFailuresAtTheDirectoryCheck) {
   host_.fail(Call::kCheck, 1, ENOMEDIUM);
   EXPECT_EQ(error_of([] { open_file(kTestName, 1, 34, kModeOutput); }),
