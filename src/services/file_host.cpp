@@ -73,6 +73,20 @@ class PosixFileHost final : public FileHost {
     return 0;
   }
 
+  int file_type(int fd, mode_t& type) override {
+    struct stat st;
+    if (::fstat(fd, &st) < 0) return -errno;
+    type = st.st_mode & S_IFMT;
+    return 0;
+  }
+
+  int entry_type(const char* path, mode_t& type) override {
+    struct stat st;
+    if (::lstat(path, &st) < 0) return -errno;
+    type = st.st_mode & S_IFMT;
+    return 0;
+  }
+
   int unlink(const char* path) override { return result_of(::unlink(path)); }
 
   int check_directory(const char* path) override {

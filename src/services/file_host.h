@@ -26,6 +26,11 @@ class FileHost {
   virtual int truncate(int fd, off_t length) = 0;  // ftruncate(2)
   // The file's size from fstat(2) in `size`; the file position is untouched.
   virtual int file_size(int fd, std::int64_t& size) = 0;
+  // The type bits (S_IFMT) of the open file, from fstat(2), in `type`.
+  virtual int file_type(int fd, mode_t& type) = 0;
+  // The type bits of the entry at `path` itself, from lstat(2): a link is
+  // not followed.
+  virtual int entry_type(const char* path, mode_t& type) = 0;
   virtual int unlink(const char* path) = 0;
   // 0 when `path` is a directory (following links), else minus an errno
   // (-ENOTDIR when it exists but is no directory).

@@ -98,9 +98,6 @@ FileName normalise_name(std::string_view name, NameUse use) {
     drive = upper(name[0]);
     path = name.substr(2);
   }
-  if (mapped_directory(drive) == nullptr) {
-    raise_error(error::kPathNotFound, "normalise_name");
-  }
 
   // The current directory of every drive is its root, so a relative path
   // and an absolute one resolve alike.
@@ -129,6 +126,7 @@ FileName normalise_name(std::string_view name, NameUse use) {
   if (parts.empty()) raise_error(error::kBadFileName, "normalise_name");
 
   FileName result;
+  result.drive = drive;
   result.dos_name.reserve(kMaxNameLength);
   result.dos_name += drive;
   result.dos_name += ":\\";
@@ -148,13 +146,20 @@ FileName normalise_name(std::string_view name, NameUse use) {
     }
   }
 
-  result.host_directory = drive_directory(drive);
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    result.host_directory = join_host(result.host_directory, parts[i]);
+    if (i > 0) result.directory_path += '/';
+    result.directory_path += parts[i];
   }
   result.last_part = parts.back();
-  result.host_path = join_host(result.host_directory, result.last_part);
   return result;
+}
+
+void place_on_host(FileName& name) {
+  const std::string& root = drive_directory(name.drive);
+  name.host_directory = name.directory_path.empty()
+                            ? root
+                            : join_host(root, name.directory_path);
+  name.host_path = join_host(name.host_directory, name.last_part);
 }
 
 bool is_dos_file_name(std::string_view name) {

@@ -10,11 +10,14 @@
 enum class NameUse { kOpen, kDelete };
 
 struct FileName {
+  char drive = 0;              // as named, upper-cased; may be no letter
   std::string dos_name;        // "C:\DIR\NAME.EXT", upper case
-  std::string host_directory;  // host directory holding the last part
-  std::string host_path;       // host_directory joined with the last part
+  std::string directory_path;  // "DIR": the directory parts joined by "/"
   std::string last_part;       // "NAME.EXT", or a pattern such as "*.SPD"
   bool is_pattern = false;     // last_part holds "*" or "?"
+  // Filled in by place_on_host:
+  std::string host_directory;  // host directory holding the last part
+  std::string host_path;       // host_directory joined with the last part
 };
 
 // Normalises `name`: "X:" names drive X (else the current drive), a slash
@@ -25,11 +28,15 @@ struct FileName {
 // Raises 64 for a character below 32 or one of "+,:;<=>[]| and the double
 // quote, a second point in a part, an empty part, going above the root, a
 // name without a file part, a result longer than 129 characters, or a
-// pattern when `use` is kOpen. Raises 76 for a drive that is no letter, is
-// not mapped or whose directory is missing, and for a pattern in a
-// directory part. The host is touched only to check the drive's directory,
-// after every other check has passed.
+// pattern when `use` is kOpen; 76 for a pattern in a directory part. Looks
+// at neither the drive map nor the host: whether the drive exists is the
+// business of place_on_host.
 FileName normalise_name(std::string_view name, NameUse use);
+
+// Sets host_directory and host_path of a normalised name from its drive's
+// directory. Raises 76 for a drive that is no letter, is not mapped or whose
+// directory is missing; a drive failure of that check raises its own number.
+void place_on_host(FileName& name);
 
 // True when host file name `name` is a DOS file name as normalisation
 // writes it: one part, already in upper case and 8.3 form, no pattern.

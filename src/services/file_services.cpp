@@ -1,6 +1,7 @@
 #include "services/file_services.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -29,8 +30,11 @@ constexpr char kEndOfFileMark = 0x1A;
 
 // Every descriptor is closed on exec, and an open never follows a symbolic
 // link at the file's own name: the test file's name is fixed and its
-// directory may be shared.
-constexpr int kOpenFlags = O_NOFOLLOW | O_CLOEXEC;
+// directory may be shared. Nor does an open wait: a FIFO at the name would
+// hold it until a peer came. O_NONBLOCK stays set on the regular file that
+// is kept; it does not change reads and writes of regular files, and
+// clearing it would cost every open one more call.
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 constexpr mode_t kCreateMode = 0666;
 
 struct Channel {
@@ -42,7 +46,9 @@ struct Channel {
   std::size_t used = 0;  // output: bytes buffered; input: bytes read in
   std::size_t next = 0;  // input: next byte to hand out
   bool truncate_pending = false;
-  std::int32_t current_record = 1;
+  // Wider than a record number, so that the record after 2147483647 has
+  // a value.
+  std::int64_t current_record = 1;
   bool at_end = false;
 };
 
@@ -154,6 +160,8 @@ ErrorNumber open_error(int failure, int mode) {
     case ENOENT:
     case ENOTDIR:
       return error::kPathNotFound;
+    case EAGAIN:  // a lease held by another program, met without waiting
+      return error::kPermissionDenied;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -175,10 +183,24 @@ bool is_access_denied(int failure) {
   return failure == EACCES || failure == EPERM;
 }
 
-// Opens (and for output or random access creates) the host file.
+// True when something other than a regular file (a FIFO, a socket, a
+// device, a directory, a link) is at `path`.
+bool is_not_regular_file(const char* path) {
+  mode_t type = 0;
+  return file_host().entry_type(path, type) == 0 && type != S_IFREG;
+}
+
+// Opens (and for output or random access creates) the host file. Anything
+// but a regular file at the name is refused (75) and left as it is: it is
+// looked at before the open, so that a peer waiting at a FIFO is not woken,
+// and the descriptor is looked at after it, in case the entry was replaced
+// in between.
 int open_host_file(const FileName& name, int mode) {
   FileHost& host = file_host();
   const char* path = name.host_path.c_str();
+  if (is_not_regular_file(path)) {
+    raise_error(error::kPathFileAccessError, "open_file");
+  }
   int fd;
   switch (mode) {
     case kModeInput:
@@ -205,7 +227,22 @@ int open_host_file(const FileName& name, int mode) {
       }
       break;
   }
-  if (fd < 0) raise_error(open_error(-fd, mode), "open_file");
+  if (fd < 0) {
+    // A socket, or a FIFO without a reader for writing, refuses with ENXIO,
+    // which otherwise means a drive that is not ready.
+    if (fd == -ENXIO && is_not_regular_file(path)) {
+      raise_error(error::kPathFileAccessError, "open_file");
+    }
+    raise_error(open_error(-fd, mode), "open_file");
+  }
+  mode_t type = 0;
+  const int checked = host.file_type(fd, type);
+  if (checked < 0 || type != S_IFREG) {
+    host.close(fd);
+    raise_error(checked < 0 ? open_error(-checked, mode)
+                            : error::kPathFileAccessError,
+                "open_file");
+  }
   return fd;
 }
 
@@ -297,6 +334,9 @@ void open_file(std::string_view name, int channel, int length, int mode) {
   if (mode == kModeOutput && is_open_anywhere(file.dos_name)) {
     raise_error(error::kFileAlreadyOpen, kWhere);
   }
+  // Only now is the drive looked up: a refused length or an open channel
+  // is reported even for a drive that does not exist.
+  place_on_host(file);
 
   const int fd = open_host_file(file, mode);
   try {
@@ -443,7 +483,7 @@ void put_record(int number, std::int32_t record, std::string_view text) {
   if (!text.empty()) {
     write_exactly(number, text.data(), text.size(), false, kWhere);
   }
-  channel.current_record = record + 1;
+  channel.current_record = std::int64_t{record} + 1;
   channel.at_end = false;
 }
 
@@ -475,12 +515,13 @@ void get_record(int number, std::int32_t record, std::string& text) {
     }
   }
   channel.at_end = short_read;
-  if (!short_read) channel.current_record = record + 1;
+  if (!short_read) channel.current_record = std::int64_t{record} + 1;
 }
 
 void delete_file(std::string_view name) {
   check_break();
-  const FileName file = normalise_name(name, NameUse::kDelete);
+  FileName file = normalise_name(name, NameUse::kDelete);
+  place_on_host(file);
   if (file.is_pattern) {
     delete_matches(file);
     return;

@@ -17,8 +17,12 @@ inline constexpr int kModeRandom = 4;
 // record length `length` (-1: not given, 128 for records, 512 for lines;
 // 0, below -1 or above 32767: 5). Output and random access create a missing
 // file; output empties the file at its first buffer write or its close.
-// Never follows a symbolic link at the name (75). 55 when the channel is
-// open, or for output when the file is open on another channel.
+// Refuses anything but a regular file at the name (75) without waiting for
+// it or changing it: a symbolic link is not followed, a FIFO, a socket or a
+// directory is left as it is. Checks in this order: the name (64), the
+// channel (52, then 55 when open), the mode (54), the length (5), for
+// output the file open on another channel (55); only then the drive (76
+// when unmapped or its directory is missing) and the host file.
 void open_file(std::string_view name, int channel, int length, int mode);
 
 // Writes out pending line output and closes every open channel. A channel

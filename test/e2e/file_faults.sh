@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Real faults under the file services: a full drive, a read-only drive and
-# a symbolic link planted at the test file's name. The mounts need root;
-# without root, or when mounting fails, only the link checks run and the
-# test counts as skipped.
+# Real faults under the file services: a full drive, a read-only drive, and
+# a symbolic link, a FIFO or a directory planted at the test file's name.
+# The mounts need root; without root, or when mounting fails, only the
+# checks of what lies at the name run and the test counts as skipped.
 set -euo pipefail
 
 probe="${VN_TOOLS_DIR:?}/vn_file_probe"
+vn="${VN_BIN:?}"
 scratch=$(mktemp -d)
 mounts=()
 cleanup() {
@@ -42,6 +43,91 @@ check "link target kept" "keep me" "$(cat "$links/target")"
 ln -s "$links/created-through-link" "$links/TEST\$\$VN.SPD"
 check "dangling link refused" "error 75" "$(VN_DRIVE_L="$links" "$probe" L open output)"
 check "nothing created through it" "absent" "$([[ -e "$links/created-through-link" ]] && echo present || echo absent)"
+
+# A FIFO or a directory at the name is refused in every mode, at once (a
+# FIFO would otherwise hold the open until a peer came), and stays as it is.
+things="$scratch/things"
+mkdir "$things"
+test_file="$things/TEST\$\$VN.SPD"
+mkfifo "$test_file"
+for mode in input output random; do
+  check "FIFO refused for $mode" "error 75" "$(VN_DRIVE_T="$things" timeout -k 5 10 "$probe" T open $mode || echo "status $?")"
+done
+check "FIFO kept" "fifo" "$([[ -p $test_file ]] && echo fifo || echo gone)"
+# A reader waiting at the FIFO is neither woken nor given an end of file:
+# the first writer after the opens reaches it.
+start_waiting_reader() {  # sets $peer; returns once the reader sleeps in its open
+  local i reader
+  timeout -k 5 10 cat "$test_file" >"$scratch/peer.out" &
+  peer=$!
+  for (( i = 0; i < 500; i++ )); do
+    reader=$(pgrep -P "$peer" || true)
+    [[ -n $reader && $(awk '{ print $3 }' "/proc/$reader/stat" 2>/dev/null) == S ]] && return
+    sleep 0.01
+  done
+}
+start_waiting_reader
+for mode in input output random; do
+  check "FIFO with a waiting reader refused for $mode" "error 75" "$(VN_DRIVE_T="$things" timeout -k 5 10 "$probe" T open $mode || echo "status $?")"
+done
+check "waiting reader still waiting" "waiting" "$(kill -0 $peer 2>/dev/null && echo waiting || echo ended)"
+timeout -k 2 5 bash -c 'printf ping >"$1"' _ "$test_file" || true
+wait $peer || true
+check "waiting reader's message" "ping" "$(cat "$scratch/peer.out")"
+rm "$test_file"
+mkdir "$test_file"
+: >"$test_file/KEEP"
+for mode in input output random; do
+  check "directory refused for $mode" "error 75" "$(VN_DRIVE_T="$things" timeout -k 5 10 "$probe" T open $mode || echo "status $?")"
+done
+check "directory kept" "KEEP" "$(ls "$test_file" 2>&1)"
+rm -r "$test_file"
+# An unmapped drive does not hide a refused length (5): the drive is looked
+# up only when the file is opened.
+check "unmapped drive, length -2" "error 5" "$(env -u VN_DRIVE_Q "$probe" Q open output -2)"
+check "unmapped drive, length 34" "error 76" "$(env -u VN_DRIVE_Q "$probe" Q open output)"
+
+# The same from the whole program, which opens the test file for output
+# first: the trap's message (or its bell alone for 5), status 0, promptly.
+# Checked once the program runs the tests, which a plain directory shows.
+ends_with() {  # ends_with FILE TEXT (printf escapes): "yes" or what it ends with
+  local want got
+  want=$(printf "$2" | od -An -c | tr -s ' \n' ' ')
+  got=$(tail -c "$(printf "$2" | wc -c)" "$1" | od -An -c | tr -s ' \n' ' ')
+  [[ "$want" == "$got" ]] && echo yes || echo "[$got]"
+}
+mkdir "$scratch/plain"
+VN_DRIVE_E="$scratch/plain" timeout -k 5 60 "$vn" /D:E /S /N:3 </dev/null >"$scratch/out" || true
+if grep -q 'Test complete' "$scratch/out"; then
+  mkfifo "$test_file"
+  status=0
+  VN_DRIVE_E="$things" timeout -k 5 10 "$vn" /D:E /S /N:3 </dev/null >"$scratch/out" || status=$?
+  check "run on a FIFO: status" 0 "$status"
+  check "run on a FIFO: message" yes "$(ends_with "$scratch/out" '\aPlease specify a valid drive\r\n')"
+  check "run on a FIFO: FIFO kept" "fifo" "$([[ -p $test_file ]] && echo fifo || echo gone)"
+  start_waiting_reader
+  status=0
+  VN_DRIVE_E="$things" timeout -k 5 10 "$vn" /D:E /S /N:3 </dev/null >"$scratch/out" || status=$?
+  check "run on a FIFO with a reader: message" yes "$(ends_with "$scratch/out" '\aPlease specify a valid drive\r\n')"
+  check "run on a FIFO with a reader: reader still waiting" "waiting" "$(kill -0 $peer 2>/dev/null && echo waiting || echo ended)"
+  timeout -k 2 5 bash -c 'printf ping >"$1"' _ "$test_file" || true
+  wait $peer || true
+  check "run on a FIFO with a reader: reader's message" "ping" "$(cat "$scratch/peer.out")"
+  rm "$test_file"
+  mkdir "$test_file"
+  status=0
+  VN_DRIVE_E="$things" timeout -k 5 10 "$vn" /D:E /S /N:3 </dev/null >"$scratch/out" || status=$?
+  check "run on a directory: status" 0 "$status"
+  check "run on a directory: message" yes "$(ends_with "$scratch/out" '\aPlease specify a valid drive\r\n')"
+  check "run on a directory: directory kept" "dir" "$([[ -d $test_file ]] && echo dir || echo gone)"
+  rm -r "$test_file"
+  status=0
+  env -u VN_DRIVE_Q timeout -k 5 10 "$vn" /D:Q /F:-2 </dev/null >"$scratch/out" || status=$?
+  check "run on an unmapped drive with length -2: status" 0 "$status"
+  check "run on an unmapped drive with length -2: bell alone" yes "$(ends_with "$scratch/out" '\r\n\a')"
+else
+  echo "the program does not run the tests yet: whole-program checks left out"
+fi
 
 mount_tmpfs() {  # mount_tmpfs DIR OPTIONS
   mkdir -p "$1"

@@ -11,8 +11,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # The calls on TEST$$VN.SPD, one per line, in a short form:
-# "open FLAGS", "write ASKED=GOT", "read ASKED=GOT", "lseek OFFSET",
-# "ftruncate LENGTH", "fstat", "close", "unlink"; any other call by name.
+# "lstat" (a look at the name itself), "open FLAGS", "fstat" (a look at the
+# descriptor), "write ASKED=GOT", "read ASKED=GOT", "lseek OFFSET",
+# "ftruncate LENGTH", "close", "unlink"; any other call by name.
 calls_on_test_file() {
   grep -F 'TEST$$VN.SPD' "$1" | sed -E 's/^[0-9]+ +//' | awk '
     {
@@ -24,26 +25,34 @@ calls_on_test_file() {
       else if (name == "read" || name == "write") print name " " a[n] "=" result
       else if (name == "lseek") print "lseek " a[2] " " a[3]
       else if (name == "ftruncate") print "ftruncate " a[2]
+      else if (name == "lstat" || args ~ /AT_SYMLINK_NOFOLLOW/) print "lstat"
       else if (name == "newfstatat" || name == "fstat" || name == "statx") print "fstat"
       else print name
     }'
 }
 
+# An open: a look at the name, the open, a look at the descriptor.
+opened() {
+  echo "lstat"
+  echo "open $1"
+  echo "fstat"
+}
+
 # The calls expected of vn_file_probe T transfers COUNT SAMPLE_SIZE.
 expected_calls() {
   local count=$1 sample=$2 length=$(( $2 + 2 )) i
-  echo "open O_WRONLY|O_CREAT|O_NOFOLLOW|O_CLOEXEC"
+  opened "O_WRONLY|O_CREAT|O_NONBLOCK|O_NOFOLLOW|O_CLOEXEC"
   (( count > 0 )) && echo "ftruncate 0"
   for (( i = 1; i <= count; i++ )); do echo "write $length=$length"; done
   (( count == 0 )) && echo "ftruncate 0"
   echo "fstat"
   echo "close"
-  echo "open O_RDONLY|O_NOFOLLOW|O_CLOEXEC"
+  opened "O_RDONLY|O_NONBLOCK|O_NOFOLLOW|O_CLOEXEC"
   for (( i = 1; i <= count; i++ )); do echo "read $length=$length"; done
   echo "read $length=0"
   echo "close"
   echo "unlink"
-  echo "open O_RDWR|O_CREAT|O_NOFOLLOW|O_CLOEXEC"
+  opened "O_RDWR|O_CREAT|O_NONBLOCK|O_NOFOLLOW|O_CLOEXEC"
   for (( i = 1; i <= count; i++ )); do
     echo "lseek $(( (i - 1) * length )) SEEK_SET"
     echo "write 2=2"

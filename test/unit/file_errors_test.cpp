@@ -13,7 +13,9 @@
 
 namespace {
 
-enum class Call { kOpen, kClose, kRead, kWrite, kTruncate, kCheck };
+enum class Call {
+  kOpen, kClose, kRead, kWrite, kTruncate, kCheck, kFileType, kEntryType
+};
 
 // Forwards to the POSIX host, except for the calls it was told to fail.
 class FaultHost final : public FileHost {
@@ -57,6 +59,16 @@ class FaultHost final : public FileHost {
   }
   int file_size(int fd, std::int64_t& size) override {
     return real().file_size(fd, size);
+  }
+  int file_type(int fd, mode_t& type) override {
+    if (const int e = fault(Call::kFileType)) return -e;
+    return real().file_type(fd, type);
+  }
+  // A fault here stands for an entry that changes between this look and
+  // the open.
+  int entry_type(const char* path, mode_t& type) override {
+    if (const int e = fault(Call::kEntryType)) return -e;
+    return real().entry_type(path, type);
   }
   int unlink(const char* path) override { return real().unlink(path); }
   int check_directory(const char* path) override {
@@ -121,6 +133,9 @@ TEST_F(FileErrors, OpenFailuresByMode) {
       {EACCES, kModeInput, error::kPathFileAccessError},
       {EPERM, kModeOutput, error::kPathFileAccessError},
       {EISDIR, kModeRandom, error::kPathFileAccessError},
+      // An incompatible lease of another program, met without waiting.
+      {EAGAIN, kModeInput, error::kPermissionDenied},
+      {EAGAIN, kModeRandom, error::kPermissionDenied},
       {ENOSPC, kModeOutput, error::kTooManyFiles},
       {EDQUOT, kModeRandom, error::kTooManyFiles},
       // Any other refusal, such as no free descriptor.
@@ -145,17 +160,17 @@ TEST_F(FileErrors, OpenFailuresByMode) {
   }
 }
 
-TEST_F(FileErrors, EveryOpenRefusesLinksAndClosesOnExec) {
+TEST_F(FileErrors, EveryOpenRefusesLinksNeverWaitsAndClosesOnExec) {
   open_file(kTestName, 1, 34, kModeOutput);
   close_all_files();
   open_file(kTestName, 1, 34, kModeInput);
   close_all_files();
   open_file(kTestName, 1, 34, kModeRandom);
   close_all_files();
-  const std::vector<int> expected = {
-      O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-      O_RDONLY | O_NOFOLLOW | O_CLOEXEC,
-      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC};
+  constexpr int kAlways = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  const std::vector<int> expected = {O_WRONLY | O_CREAT | kAlways,
+                                     O_RDONLY | kAlways,
+                                     O_RDWR | O_CREAT | kAlways};
   EXPECT_EQ(host_.open_flags, expected);
   EXPECT_EQ(host_.open_modes[0], 0666u);
 }
@@ -177,6 +192,37 @@ TEST_F(FileErrors, RandomAccessFallsBackToWriteOnlyThenReadOnly) {
   EXPECT_EQ(error_of([] { open_file(kTestName, 1, 34, kModeRandom); }),
             error::kPathFileAccessError);
   EXPECT_EQ(host_.open_flags.size(), 6u);
+}
+
+// A FIFO or a socket put at the name after the look before the open: the
+// open does not wait, and the descriptor, or the open's ENXIO, shows what
+// it is.
+TEST_F(FileErrors, AnEntryReplacedBeforeTheOpenIsStillRefused) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "socket");
+    ASSERT_TRUE(fifo ? drive_.make_fifo(kHostName) : drive_.make_socket(kHostName));
+    for (const int mode : {kModeInput, kModeOutput, kModeRandom}) {
+      SCOPED_TRACE(mode);
+      // The child's first look finds nothing.
+      host_.fail(Call::kEntryType, host_.calls(Call::kEntryType) + 1, ENOENT);
+      const int raised = run_in_child([mode] {
+        return static_cast<int>(
+            error_of([mode] { open_file(kTestName, 1, 34, mode); }));
+      });
+      EXPECT_EQ(raised, error::kPathFileAccessError);
+    }
+    ::unlink(drive_.path(kHostName).c_str());
+  }
+}
+
+TEST_F(FileErrors, FailedLookAtTheDescriptorClosesIt) {
+  drive_.put(kHostName, "");
+  host_.fail(Call::kFileType, 1, EIO);
+  EXPECT_EQ(error_of([] { open_file(kTestName, 1, 34, kModeRandom); }),
+            error::kDeviceIoError);
+  EXPECT_EQ(host_.calls(Call::kClose), 1);
+  EXPECT_EQ(error_of([] { file_length(1); }), error::kBadFileNumber);
+  open_file(kTestName, 1, 34, kModeInput);
 }
 
 TEST_F(FileErrors, FullDiskInALineBufferClosesTheChannelFirst) {
@@ -271,6 +317,48 @@ TEST_F(FileErrors, ReadFailures) {
   }
   get_record(1, 1, text);
   EXPECT_EQ(text, kSample);
+}
+
+// The name, the channel and the length are checked before the drive is
+// looked up, so neither an unmapped drive (Q), nor a mapped one whose
+// directory is missing (M), nor one that is no letter hides their errors.
+TEST_F(FileErrors, OpenChecksNameChannelAndLengthBeforeTheDrive) {
+  set_drive_directory('M', drive_.path("missing"));
+  struct OrderCase {
+    const char* name;
+    bool channel_open;
+    int length;
+    ErrorNumber expected;
+  };
+  const OrderCase cases[] = {
+      {"Q:\\TEST$$VN.SPD", false, -2, error::kIllegalFunctionCall},
+      {"Q:\\TEST$$VN.SPD", false, 0, error::kIllegalFunctionCall},
+      {"M:\\TEST$$VN.SPD", false, -2, error::kIllegalFunctionCall},
+      {"1:\\TEST$$VN.SPD", false, -2, error::kIllegalFunctionCall},
+      {"Q:\\TEST$$VN.SPD", false, 34, error::kPathNotFound},
+      {"Q:\\TEST$$VN.SPD", false, -1, error::kPathNotFound},
+      {"M:\\TEST$$VN.SPD", false, 34, error::kPathNotFound},
+      {":\\TEST$$VN.SPD", false, -2, error::kBadFileName},
+      {":\\TEST$$VN.SPD", true, -2, error::kBadFileName},
+      {"Q:\\TEST$$VN.SPD", true, -2, error::kFileAlreadyOpen},
+      {"Q:\\TEST$$VN.SPD", true, 34, error::kFileAlreadyOpen},
+  };
+  for (const OrderCase& c : cases) {
+    for (const int mode : {kModeInput, kModeOutput, kModeRandom}) {
+      SCOPED_TRACE(::testing::Message() << c.name << " open " << c.channel_open
+                                        << " length " << c.length << " mode "
+                                        << mode);
+      if (c.channel_open) open_file(kTestName, 1, 34, kModeRandom);
+      const int host_calls = host_.calls(Call::kCheck) + host_.calls(Call::kOpen);
+      EXPECT_EQ(error_of([&] { open_file(c.name, 1, c.length, mode); }),
+                c.expected);
+      // Only the drive lookup of M reaches the host.
+      const bool looked_up = c.expected == error::kPathNotFound && c.name[0] == 'M';
+      EXPECT_EQ(host_.calls(Call::kCheck) + host_.calls(Call::kOpen),
+                host_calls + (looked_up ? 1 : 0));
+      close_all_files();
+    }
+  }
 }
 
 TEST_F(FileErrors, DriveFailuresAtTheDirectoryCheck) {

@@ -101,20 +101,31 @@ TEST_F(FileNames, LimitsTheNormalisedNameTo129Characters) {
             "C:\\AAAAAAAA.AAA");
 }
 
+// The name with its place on the host.
+FileName placed(std::string_view name, NameUse use) {
+  FileName file = normalise_name(name, use);
+  place_on_host(file);
+  return file;
+}
+
 TEST_F(FileNames, MapsOntoTheDrivesDirectory) {
   ASSERT_EQ(::mkdir(drive_.path("SUB").c_str(), 0777), 0);
-  const FileName file = normalise_name("d:\\sub\\test$$vn.spd", NameUse::kOpen);
+  ASSERT_EQ(::mkdir(drive_.path("SUB/DIR").c_str(), 0777), 0);
+  const FileName file = placed("d:\\sub\\test$$vn.spd", NameUse::kOpen);
   EXPECT_EQ(file.host_directory, drive_.path("SUB"));
   EXPECT_EQ(file.host_path, drive_.path("SUB/TEST$$VN.SPD"));
   EXPECT_EQ(file.last_part, "TEST$$VN.SPD");
   EXPECT_FALSE(file.is_pattern);
+  EXPECT_EQ(placed("d:\\sub\\dir\\x", NameUse::kOpen).host_path,
+            drive_.path("SUB/DIR/X"));
+  EXPECT_EQ(placed("d:x", NameUse::kOpen).host_directory, drive_.directory());
 
   set_drive_directory('R', "/");
-  EXPECT_EQ(normalise_name("R:\\x", NameUse::kOpen).host_path, "/X");
+  EXPECT_EQ(placed("R:\\x", NameUse::kOpen).host_path, "/X");
 }
 
 TEST_F(FileNames, TakesPatternsOnlyForDeletion) {
-  const FileName file = normalise_name("C:\\test*.s?d", NameUse::kDelete);
+  const FileName file = placed("C:\\test*.s?d", NameUse::kDelete);
   EXPECT_TRUE(file.is_pattern);
   EXPECT_EQ(file.last_part, "TEST*.S?D");
   EXPECT_EQ(file.host_directory, drive_.directory());
@@ -122,18 +133,29 @@ TEST_F(FileNames, TakesPatternsOnlyForDeletion) {
             error::kPathNotFound);
 }
 
-TEST_F(FileNames, RaisesPathNotFoundForUnusableDrives) {
+TEST_F(FileNames, RaisesPathNotFoundForUnusableDrivesOnlyWhenPlaced) {
   set_drive_directory('M', drive_.path("missing"));
-  const char* names[] = {"Q:\\x", "1:\\x", "::\\x", "M:\\x"};
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(error_of([&] { normalise_name(name, NameUse::kOpen); }),
-              error::kPathNotFound);
+  const NameCase cases[] = {
+      {"Q:\\x", "Q:\\X", error::kPathNotFound},
+      {"1:\\x", "1:\\X", error::kPathNotFound},
+      {"::\\x", "::\\X", error::kPathNotFound},
+      {"M:\\x", "M:\\X", error::kPathNotFound},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileName file = normalise_name(c.name, NameUse::kOpen);
+    EXPECT_EQ(file.dos_name, c.dos_name);
+    EXPECT_EQ(error_of([&] { place_on_host(file); }), c.error);
   }
-  // Going above the root is refused before the drive is looked at.
+  // A name error stays a name error on a drive that is not there.
   EXPECT_EQ(error_of([] { normalise_name("M:\\..\\x", NameUse::kOpen); }),
             error::kBadFileName);
   EXPECT_EQ(normalise_name("d:x", NameUse::kOpen).dos_name, "D:\\X");
+  // Normalising needs no drive at all, not even the current one.
+  clear_drive_map();
+  EXPECT_EQ(normalise_name("\\test$$vn.spd", NameUse::kOpen).dos_name,
+            "C:\\TEST$$VN.SPD");
+  EXPECT_EQ(normalise_name("sub\\x", NameUse::kDelete).dos_name, "C:\\SUB\\X");
 }
 
 TEST(DriveMap, ReadsTheWorkingDirectoryAndEnvironment) {

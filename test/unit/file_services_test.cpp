@@ -1,9 +1,18 @@
 #include "services/file_services.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "scratch_drive.h"
 
@@ -96,6 +105,154 @@ TEST_F(FileServices, MissingFilesAndDirectories) {
   EXPECT_FALSE(at_end_of_file(1));
 }
 
+// The descriptor number the next open would get.
+int lowest_free_descriptor() {
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+  return fd;
+}
+
+// An open of the test file in `mode`, in a child that must end in time;
+// the number raised, also when something stays open afterwards (a channel
+// or a descriptor), which gives 1 or 2 instead.
+int open_in_child(int mode) {
+  return run_in_child([mode] {
+    const int free_fd = lowest_free_descriptor();
+    const ErrorNumber raised =
+        error_of([mode] { open_file(kTestName, 1, 34, mode); });
+    if (error_of([] { file_length(1); }) != error::kBadFileNumber) return 1;
+    if (lowest_free_descriptor() != free_fd) return 2;
+    return static_cast<int>(raised);
+  });
+}
+
+constexpr int kEveryMode[] = {kModeInput, kModeOutput, kModeRandom};
+
+TEST_F(FileServices, RefusesAnythingButARegularFileWithoutWaiting) {
+  struct KindCase {
+    const char* kind;
+    bool (ScratchDrive::*make)(const std::string&) const;
+    mode_t type;
+  };
+  const KindCase kinds[] = {
+      {"FIFO", &ScratchDrive::make_fifo, S_IFIFO},
+      {"socket", &ScratchDrive::make_socket, S_IFSOCK},
+      {"directory", &ScratchDrive::make_directory, S_IFDIR},
+  };
+  for (const KindCase& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    ASSERT_TRUE((drive_.*k.make)(kHostName));
+    for (const int mode : kEveryMode) {
+      SCOPED_TRACE(mode);
+      EXPECT_EQ(open_in_child(mode), error::kPathFileAccessError);
+    }
+    EXPECT_EQ(drive_.type_of(kHostName), k.type);  // left in place
+    std::filesystem::remove(drive_.path(kHostName));
+  }
+}
+
+// A process at the far end of a FIFO, waiting in its blocking open for a
+// partner. A writer then writes `message`; a reader reads to the end and
+// succeeds only if it got `message`.
+class FifoPeer {
+ public:
+  FifoPeer(const std::string& fifo, int access, const std::string& message) {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::alarm(10);
+      ::close(ready[0]);
+      [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+      const int fd = ::open(fifo.c_str(), access | O_CLOEXEC);
+      if (fd < 0) ::_exit(3);
+      if (access == O_WRONLY) {
+        const ssize_t n = ::write(fd, message.data(), message.size());
+        ::_exit(n == static_cast<ssize_t>(message.size()) ? 0 : 4);
+      }
+      std::string got;
+      char chunk[64];
+      for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
+        got.append(chunk, static_cast<std::size_t>(n));
+      }
+      ::_exit(got == message ? 0 : 5);
+    }
+    ::close(ready[1]);
+    char c;
+    [[maybe_unused]] const ssize_t heard = ::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    wait_until_asleep();
+  }
+  ~FifoPeer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  FifoPeer(const FifoPeer&) = delete;
+  FifoPeer& operator=(const FifoPeer&) = delete;
+
+  // The peer's exit status (it ends within its alarm), or -1 when a signal
+  // ended it.
+  int result() {
+    int status = 0;
+    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  // Past its word on the pipe, the peer sleeps only in its open.
+  void wait_until_asleep() const {
+    const std::string stat = "/proc/" + std::to_string(pid_) + "/stat";
+    for (int i = 0; i < 5000; ++i) {
+      std::ifstream in(stat);
+      std::string line;
+      std::getline(in, line);
+      const std::size_t end = line.rfind(')');
+      if (end == std::string::npos || end + 2 >= line.size()) return;
+      if (line[end + 2] == 'S') return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  pid_t pid_ = -1;
+};
+
+TEST_F(FileServices, LeavesPeersWaitingAtAFifoAsTheyWere) {
+  ASSERT_TRUE(drive_.make_fifo(kHostName));
+  const std::string fifo = drive_.path(kHostName);
+  {
+    // A writer waiting for a reader: opening the FIFO for reading would
+    // let it write into a pipe that is closed at once.
+    FifoPeer writer(fifo, O_WRONLY, "ping");
+    for (const int mode : kEveryMode) {
+      EXPECT_EQ(open_in_child(mode), error::kPathFileAccessError) << mode;
+    }
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    pollfd ready = {fd, POLLIN, 0};
+    ::poll(&ready, 1, 5000);
+    char got[16];
+    const ssize_t n = ::read(fd, got, sizeof got);
+    ::close(fd);
+    EXPECT_EQ(std::string(got, static_cast<std::size_t>(n > 0 ? n : 0)), "ping");
+    EXPECT_EQ(writer.result(), 0);
+  }
+  {
+    // A reader waiting for a writer would read the end of the file.
+    FifoPeer reader(fifo, O_RDONLY, "pong");
+    for (const int mode : kEveryMode) {
+      EXPECT_EQ(open_in_child(mode), error::kPathFileAccessError) << mode;
+    }
+    // Fails (ENXIO) when no reader is left.
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_EQ(::write(fd, "pong", 4), 4);
+    ::close(fd);
+    EXPECT_EQ(reader.result(), 0);
+  }
+  EXPECT_EQ(drive_.type_of(kHostName), static_cast<mode_t>(S_IFIFO));
+}
+
 TEST_F(FileServices, ChecksModesAndRecordNumbers) {
   drive_.put(kHostName, "");
   open_file(kTestName, 1, 34, kModeInput);
@@ -127,6 +284,35 @@ TEST_F(FileServices, ChecksModesAndRecordNumbers) {
             error::kBadRecordNumber);
   seek_record(1, 126322568);  // offset 4294967278 fits
   EXPECT_EQ(file_length(1), 0);
+}
+
+TEST_F(FileServices, ReachesTheLastRecordNumber) {
+  // Only 2-byte records (an empty text) keep the offset of record
+  // 2147483647, 4294967292, within 32 bits. The file is sparse below it.
+  constexpr std::int32_t kLast = 2147483647;
+  std::string text = "stale";
+  open_file(kTestName, 1, 2, kModeRandom);
+  get_record(1, kLast, text);  // beyond the end
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(at_end_of_file(1));
+  put_record(1, kLast, "");
+  EXPECT_FALSE(at_end_of_file(1));
+  EXPECT_EQ(file_length(1), 4294967294);
+  text = "stale";
+  get_record(1, kLast, text);
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(at_end_of_file(1));
+  seek_record(1, kLast);
+  EXPECT_EQ(error_of([] { put_record(1, kLast, "9"); }),
+            error::kBadRecordLength);
+  close_all_files();
+
+  // A 1-byte record cannot hold the length, even at the last number.
+  open_file(kTestName, 1, 1, kModeRandom);
+  EXPECT_EQ(error_of([] { put_record(1, kLast, ""); }),
+            error::kBadRecordLength);
+  EXPECT_EQ(error_of([&] { get_record(1, kLast, text); }),
+            error::kBadRecordLength);
 }
 
 TEST_F(FileServices, RecordReadPastTheEndSetsAtEnd) {

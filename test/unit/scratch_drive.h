@@ -3,8 +3,16 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <string>
@@ -61,6 +69,33 @@ class ScratchDrive {
         ::write(fd, bytes.data(), bytes.size());
     ::close(fd);
   }
+  // Things other than a regular file, made at `name`; false on failure.
+  bool make_fifo(const std::string& name) const {
+    return ::mkfifo(path(name).c_str(), 0666) == 0;
+  }
+  bool make_directory(const std::string& name) const {
+    return ::mkdir(path(name).c_str(), 0777) == 0;
+  }
+  // A Unix socket bound at `name`; the socket itself is closed again, the
+  // entry stays.
+  bool make_socket(const std::string& name) const {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string where = path(name);
+    if (where.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, where.c_str(), where.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool bound =
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+  }
+  // The type bits (S_IFMT) of the entry at `name` itself; 0 when missing.
+  mode_t type_of(const std::string& name) const {
+    struct stat st;
+    return ::lstat(path(name).c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+  }
 
  private:
   std::string directory_;
@@ -75,4 +110,28 @@ ErrorNumber error_of(Action&& action) {
     return raised.number();
   }
   return 0;
+}
+
+// Outcomes of run_in_child other than an exit status.
+inline constexpr int kChildHung = -1;     // still running after the limit
+inline constexpr int kChildCrashed = -2;  // ended by another signal
+
+// Runs `action` (returning 0 to 255) in a child process, so that an action
+// that blocks fails the test instead of holding it: the child is ended by
+// SIGALRM after `seconds`. Returns the action's result, or kChildHung or
+// kChildCrashed.
+template <typename Action>
+int run_in_child(Action&& action, unsigned seconds = 5) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return kChildCrashed;
+  if (pid == 0) {
+    ::alarm(seconds);
+    ::_exit(action());
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? kChildHung
+                                                            : kChildCrashed;
 }

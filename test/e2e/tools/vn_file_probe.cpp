@@ -7,8 +7,8 @@
 //       COUNT records written, read, sized; the file deleted.
 //   vn_file_probe X fill SAMPLE_SIZE
 //       lines written until an error; then whether channel 1 is still open.
-//   vn_file_probe X open input|output|random
-//       one open and close.
+//   vn_file_probe X open input|output|random [LENGTH]
+//       one open (of length LENGTH, else 34) and close.
 //   vn_file_probe X delete
 //
 // Prints "ok" or "error N" (and for fill " channel closed" or
@@ -96,8 +96,10 @@ int main(int argc, char** argv) {
       say("ok");
     } else if (command == "fill" && argc == 4) {
       fill(name, std::atoi(argv[3]));
-    } else if (command == "open" && argc == 4 && open_mode(argv[3]) != 0) {
-      open_file(name, 1, 34, open_mode(argv[3]));
+    } else if (command == "open" && (argc == 4 || argc == 5) &&
+               open_mode(argv[3]) != 0) {
+      open_file(name, 1, argc == 5 ? std::atoi(argv[4]) : 34,
+                open_mode(argv[3]));
       close_all_files();
       say("ok");
     } else if (command == "delete" && argc == 3) {
