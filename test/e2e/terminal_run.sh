@@ -31,4 +31,24 @@ else
 fi
 [[ -e "$work/c/TEST\$\$VN.SPD" ]] && fail "the test file was left behind"
 
+# The passes that print nothing while they run: what was printed before
+# each must be on the terminal during the pass, not only after it.
+start_shell 80 25 VN_DRIVE_C="$work/c"
+T send-keys "clear; $VN_BIN /D:C /R /N:300000; echo EXIT=\$?" Enter
+seen=""
+for ((i = 0; i < 600; i++)); do
+  pane=$(screen_now)
+  for text in "Processing a step-by-1 read" "Processing Crescendo Read Test" \
+              "Processing Butterfly Read Test"; do
+    grep -qF -- "$text" <<<"$pane" && [[ $seen != *"$text"* ]] && seen+="$text;"
+  done
+  grep -q '^EXIT=' <<<"$pane" && break
+  sleep 0.05
+done
+for text in "Processing a step-by-1 read" "Processing Crescendo Read Test" \
+            "Processing Butterfly Read Test"; do
+  [[ $seen == *"$text"* ]] || fail "'$text' never showed while its pass ran"
+done
+wait_for_line '^EXIT=0$' || fail "the long run did not end"
+
 finish

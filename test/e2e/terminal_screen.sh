@@ -4,37 +4,12 @@
 # terminal's modes restored, other terminal sizes, code page 437 glyphs, a
 # resize, the output cost, a crash, and the keys of a terminal whose type is
 # unknown (stream output).
-set -u
-
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
-vn=${VN_BIN:?VN_BIN is not set}
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 probe=${VN_TOOLS_DIR:?VN_TOOLS_DIR is not set}/vn_terminal_probe
 [[ -x $probe ]] || { echo "missing $probe"; exit 1; }
-
-# Every shell gets a server of its own, so that one ending cannot race the next.
-sessions=0
-socket="vn-terminal-$$-0"
-work=$(mktemp -d)
-socket_dir="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
-# Ends the current server and removes its socket file, which tmux leaves.
-end_server() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1
-  rm -f "$socket_dir/$socket"
-}
-cleanup() {
-  end_server
-  sleep 0.2
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-T() { tmux -L "$socket" "$@"; }
+vn=$VN_BIN
+make_scratch
+source "$VN_SOURCE_DIR/test/e2e/lib/tmux.bash"
 
 # The terminal's modes as "echo=on icanon=on ixon=on".
 cat >"$work/modes.sh" <<'EOF'
@@ -45,37 +20,9 @@ done
 echo MODES-END
 EOF
 
-# Starts a shell in a fresh window of the given size; its prompt is "READY$ ".
-# Further arguments are extra environment settings (e.g. LANG=C).
-start_shell() {
-  local width=$1 height=$2
-  shift 2
-  end_server
-  sessions=$((sessions + 1))
-  socket="vn-terminal-$$-$sessions"
-  T -f /dev/null new-session -d -x "$width" -y "$height" \
-    env -i PATH="$PATH" HOME="$work" HISTFILE=/dev/null TERM=xterm-256color LANG=C.UTF-8 "$@" \
-    PS1='READY$ ' bash --norc --noprofile -i
-  T set-option -g window-size manual >/dev/null 2>&1
-  wait_for_line '^READY\$' || fail "shell did not start"
-}
-
-screen_now() { T capture-pane -p; }
 # Everything the pane has shown, scrolled-off lines included.
 history_now() { T capture-pane -p -J -S -; }
 pane_format() { T display-message -p "$1"; }
-
-# Waits up to 10 s until a line of the pane matches the extended regexp.
-wait_for_line() {
-  local pattern=$1 i
-  for ((i = 0; i < 100; i++)); do
-    screen_now | grep -Eq -- "$pattern" && return 0
-    sleep 0.1
-  done
-  echo "--- timed out waiting for /$pattern/; the pane shows:"
-  screen_now
-  return 1
-}
 
 # Sends `key` until a line matches `pattern` (a program may drop keys typed
 # before it waits), for up to 10 s.
@@ -88,17 +35,6 @@ send_until() {
   wait_for_line "$pattern"
 }
 
-wait_for_line_within() {
-  local tries=$1 pattern=$2 i
-  for ((i = 0; i < tries; i++)); do
-    screen_now | grep -Eq -- "$pattern" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Row `n` of the pane (1-based), trailing blanks removed.
-row() { screen_now | sed -n "${1}p" | sed 's/ *$//'; }
 
 expect_row() {
   local n=$1 expected=$2 actual
@@ -500,8 +436,4 @@ if wait_for_line '^Press a key \. \. \.$'; then
   fi
 fi
 
-if ((failures > 0)); then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all terminal checks passed"
+finish

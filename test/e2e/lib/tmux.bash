@@ -17,15 +17,21 @@ trap 'end_server; rm -rf "$work"' EXIT
 
 screen_now() { T capture-pane -p; }
 
-# Waits up to 10 s (or $2 tenths of a second) until a line of the pane
-# matches the extended regexp $1.
-wait_for_line() {
-  local pattern=$1 tries=${2:-100} i
+# Waits up to TRIES tenths of a second until a line of the pane matches the
+# extended regexp PATTERN; quietly false when none did.
+wait_for_line_within() {
+  local tries=$1 pattern=$2 i
   for ((i = 0; i < tries; i++)); do
     screen_now | grep -Eq -- "$pattern" && return 0
     sleep 0.1
   done
-  echo "--- timed out waiting for /$pattern/; the pane shows:"
+  return 1
+}
+
+# Waits up to 10 s for a line matching PATTERN; shows the pane when none did.
+wait_for_line() {
+  wait_for_line_within 100 "$1" && return 0
+  echo "--- timed out waiting for /$1/; the pane shows:"
   screen_now
   return 1
 }
