@@ -50,9 +50,7 @@ void examine_token(const std::string& slot) {
   RunSettings& settings = run_settings();
   const std::string token = trim_blanks(slot);
   if (token == "/?") show_usage_screen();
-  if (token == "/S") settings.test_mode = "S";
-  if (token == "/R") settings.test_mode = "R";
-  if (token == "/B") settings.test_mode = "B";
+  if (token == "/S" || token == "/R" || token == "/B") settings.test_mode = token.substr(1);
   if (token.size() <= 3) return;
   const std::string_view prefix(token.data(), 3);
   const std::string_view value = std::string_view(token).substr(3);

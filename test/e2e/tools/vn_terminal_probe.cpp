@@ -79,7 +79,10 @@ void keys() {
     }
     if (key == "q") return;
     std::string text = "KEY";
-    for (char code : key) text += " " + std::to_string(static_cast<unsigned char>(code));
+    for (char code : key) {
+      text += ' ';
+      text += std::to_string(static_cast<unsigned char>(code));
+    }
     print_text(text, true);
   }
 }
