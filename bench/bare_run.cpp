@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kOpenFlags = O_NOFOLLOW | O_CLOEXEC;
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 int record_length = 0;  // the sample text plus its two bytes
 std::string path;
@@ -36,9 +36,14 @@ std::vector<char> buffer;     // receives every read
   std::exit(1);
 }
 
+// An open as vn makes it: the name looked at first (it may be missing), the
+// open, then the descriptor looked at.
 int open_file(int flags) {
+  struct stat st;
+  ::lstat(path.c_str(), &st);
   const int fd = ::open(path.c_str(), flags | kOpenFlags, 0666);
   if (fd < 0) fail("open");
+  if (::fstat(fd, &st) < 0) fail("fstat");
   return fd;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The bare workload (bench/bare_run) that whole-run timings compare vn with
 # makes the same calls on the test file as a default-mode run of vn: every
-# open with its flags, ftruncate, transfer with its size and result,
-# positioning, size query, close and delete, in the same order. Both run
+# open with its flags and the looks at the name and the descriptor around it,
+# ftruncate, transfer with its size and result, positioning, size query,
+# close and delete, in the same order. Both run
 # with the clock held, so that the random pass draws the same records.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 command -v strace >/dev/null 2>&1 || skip "strace is not installed"
@@ -14,8 +15,9 @@ make_scratch
 mkdir "$work/c"
 cd "$work"
 
-# traced OUTPUT COMMAND...: the calls on the test file, without process ids
-# and descriptor numbers, and size queries cut to the mode and size.
+# traced OUTPUT COMMAND...: the calls on the test file, without process ids,
+# descriptor numbers and buffer addresses, and file status cut to the mode
+# and size.
 traced() {
   local out=$1
   shift
@@ -23,7 +25,7 @@ traced() {
     strace -f -y -e trace=openat,read,write,lseek,ftruncate,fstat,newfstatat,statx,close,unlink,unlinkat \
     -o "$work/raw.txt" "$@" </dev/null >/dev/null
   grep -F 'TEST$$VN.SPD' "$work/raw.txt" |
-    sed -E 's/^[0-9]+ +//; s/[0-9]+</FD</g; s/(st_size=[0-9]+), [^}]*\}/\1}/; s/ +/ /g' >"$out"
+    sed -E 's/^[0-9]+ +//; s/[0-9]+</FD</g; s/0x[0-9a-f]+/ADDRESS/g; s/(st_size=[0-9]+), [^}]*\}/\1}/; s/ +/ /g' >"$out"
 }
 
 # compare RECORDS SAMPLE_SIZE [VN_SAMPLE_SWITCH]: vn /N:RECORDS /F:SAMPLE_SIZE
