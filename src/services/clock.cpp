@@ -47,11 +47,12 @@ void prepare_clock() {
 float clock_seconds() {
   check_break();
   const TimeOfDay t = time_of_day_source();
-  // At least 64 significant bits before the one rounding to single precision.
-  const long double hundredths =
-      ((static_cast<long double>(t.hours) * 60 + t.minutes) * 60 + t.seconds) * 100 +
-      t.hundredths;
-  return static_cast<float>(hundredths / 100);
+  // The hundredths of the day (below 2^24) are exact in single precision,
+  // and a single-precision division is rounded once from the exact
+  // quotient: the nearest single-precision value, ties to even, as from a
+  // wider quotient rounded once.
+  const int hundredths = ((t.hours * 60 + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
+  return static_cast<float>(hundredths) / 100.0f;
 }
 
 std::int32_t whole_seconds(double seconds) {

@@ -107,29 +107,55 @@ void model_put_code(ScreenModel& screen, std::uint8_t code) {
   }
 }
 
+namespace {
+
+// True when no byte of the text is a control code (below 32): the smallest
+// byte decides, which compiles to a short loop without branches.
+bool is_plain_text(const char* text, std::size_t length) {
+  std::uint8_t smallest = 0xFF;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto code = static_cast<std::uint8_t>(text[i]);
+    smallest = code < smallest ? code : smallest;
+  }
+  return smallest >= 32;
+}
+
+// Writes `length` printable characters that fit in the rest of the row.
+void write_run(ScreenModel& screen, const char* text, std::size_t length) {
+  std::memcpy(&screen.cells[screen.row - 1][screen.column - 1], text, length);
+  screen.column += static_cast<int>(length);
+  screen.changed = true;
+  if (screen.echo) screen.echo->put(reinterpret_cast<const std::uint8_t*>(text), length);
+}
+
+}  // namespace
+
 void model_print_item(ScreenModel& screen, const char* text, std::size_t length, bool line_end) {
   if (screen.column > 1 && length > static_cast<std::size_t>(kPendingWrapColumn - screen.column))
     model_line_end(screen);
-  std::size_t at = 0;
-  while (at < length) {
-    // Printable characters that fit on the row are copied in one go.
-    const std::size_t room = static_cast<std::size_t>(kPendingWrapColumn - screen.column);
-    std::size_t run = 0;
-    while (run < room && at + run < length && static_cast<std::uint8_t>(text[at + run]) >= 32) ++run;
-    if (run > 0) {
-      std::memcpy(&screen.cells[screen.row - 1][screen.column - 1], text + at, run);
-      screen.column += static_cast<int>(run);
-      screen.changed = true;
-      if (screen.echo) screen.echo->put(reinterpret_cast<const std::uint8_t*>(text + at), run);
-      at += run;
-      continue;
-    }
-    // A control code, or a character that wraps first.
-    const auto code = static_cast<std::uint8_t>(text[at++]);
-    if (code >= 32) {
-      model_write_cell(screen, code);
-    } else {
-      model_put_code(screen, code);
+  if (length <= static_cast<std::size_t>(kPendingWrapColumn - screen.column) &&
+      is_plain_text(text, length)) {
+    // The common case, every progress print: plain text that fits the row.
+    write_run(screen, text, length);
+  } else {
+    std::size_t at = 0;
+    while (at < length) {
+      // Printable characters that fit on the row are copied in one go.
+      const std::size_t room = static_cast<std::size_t>(kPendingWrapColumn - screen.column);
+      std::size_t run = 0;
+      while (run < room && at + run < length && static_cast<std::uint8_t>(text[at + run]) >= 32) ++run;
+      if (run > 0) {
+        write_run(screen, text + at, run);
+        at += run;
+        continue;
+      }
+      // A control code, or a character that wraps first.
+      const auto code = static_cast<std::uint8_t>(text[at++]);
+      if (code >= 32) {
+        model_write_cell(screen, code);
+      } else {
+        model_put_code(screen, code);
+      }
     }
   }
   if (line_end) model_line_end(screen);

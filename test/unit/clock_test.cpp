@@ -57,6 +57,20 @@ TEST_F(ClockTest, SecondsSinceMidnightFromTheTimeOfDay) {
   }
 }
 
+TEST_F(ClockTest, EveryHundredthRoundsOnceFromTheExactQuotient) {
+  // A quotient in 64 significant bits rounded to single precision is the
+  // reference for every reading of the day.
+  for (int day_hundredths = 0; day_hundredths < 8640000; day_hundredths += 1) {
+    fake_time = TimeOfDay{day_hundredths / 360000, day_hundredths / 6000 % 60,
+                          day_hundredths / 100 % 60, day_hundredths % 100};
+    const auto reference = static_cast<float>(static_cast<long double>(day_hundredths) / 100);
+    if (clock_seconds() != reference) {
+      ADD_FAILURE() << "hundredths " << day_hundredths;
+      break;
+    }
+  }
+}
+
 TEST(ClockHost, ReadsWithinTheDay) {
   prepare_clock();
   const float seconds = clock_seconds();
