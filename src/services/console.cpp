@@ -34,6 +34,13 @@ void print_item(const char* text, std::size_t length, bool line_end) {
   note_change();
 }
 
+// A number item: its text holds digits, signs, points, "E" and blanks only.
+void print_number_item(const char* text, std::size_t length, bool line_end) {
+  check_break();
+  model_print_plain_item(console.screen, text, length, line_end);
+  note_change();
+}
+
 // The prompt and typed text are written cell by cell, outside the fit rule.
 void put_unfitted(std::string_view text) {
   for (char c : text) model_put_code(console.screen, static_cast<std::uint8_t>(c));
@@ -84,14 +91,14 @@ void print_single(float value, bool line_end) {
   char text[kNumberTextMax + 1];
   std::size_t length = format_single(value, text);
   text[length++] = ' ';
-  print_item(text, length, line_end);
+  print_number_item(text, length, line_end);
 }
 
 void print_long(std::int32_t value, bool line_end) {
   char text[kNumberTextMax + 1];
   std::size_t length = format_long(value, text);
   text[length++] = ' ';
-  print_item(text, length, line_end);
+  print_number_item(text, length, line_end);
 }
 
 void print_text_at(int row, int column, std::string_view text, bool line_end) {

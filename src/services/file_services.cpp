@@ -109,6 +109,17 @@ void close_channel(int number) {
   if (result < 0) raise_error(transfer_error(-result), kWhere);
 }
 
+// The first byte in [begin, end) that ends a run of line text: a carriage
+// return, a byte 0 or the end-of-file mark; `end` when there is none.
+const char* find_line_stop(const char* begin, const char* end) {
+  for (const char stop : {'\r', '\0', kEndOfFileMark}) {
+    if (const void* found = std::memchr(begin, stop, static_cast<std::size_t>(end - begin))) {
+      end = static_cast<const char*>(found);
+    }
+  }
+  return end;
+}
+
 // Refills an input channel's buffer with one read of `length` bytes; false
 // when the read moved nothing.
 bool refill(Channel& channel, const char* where) {
@@ -401,11 +412,8 @@ void read_line(int number, std::string& line) {
   for (;;) {
     if (channel.next == channel.used && !refill(channel, kWhere)) return;
     // Copy the run of plain bytes, then handle the byte that ended it.
-    std::size_t end = channel.next;
-    while (end < channel.used && buffer[end] != '\r' && buffer[end] != '\0' &&
-           buffer[end] != kEndOfFileMark) {
-      ++end;
-    }
+    const std::size_t end = static_cast<std::size_t>(
+        find_line_stop(buffer + channel.next, buffer + channel.used) - buffer);
     line.append(buffer + channel.next, end - channel.next);
     channel.next = end;
     if (end == channel.used) continue;

@@ -128,13 +128,25 @@ void write_run(ScreenModel& screen, const char* text, std::size_t length) {
   if (screen.echo) screen.echo->put(reinterpret_cast<const std::uint8_t*>(text), length);
 }
 
-}  // namespace
-
-void model_print_item(ScreenModel& screen, const char* text, std::size_t length, bool line_end) {
+// The fit rule: an item that does not fit in the rest of a row it does not
+// start goes to the next row. True when it then fits on its row.
+bool fit_item(ScreenModel& screen, std::size_t length) {
   if (screen.column > 1 && length > static_cast<std::size_t>(kPendingWrapColumn - screen.column))
     model_line_end(screen);
-  if (length <= static_cast<std::size_t>(kPendingWrapColumn - screen.column) &&
-      is_plain_text(text, length)) {
+  return length <= static_cast<std::size_t>(kPendingWrapColumn - screen.column);
+}
+
+}  // namespace
+
+void model_print_plain_item(ScreenModel& screen, const char* text, std::size_t length,
+                            bool line_end) {
+  fit_item(screen, length);
+  write_run(screen, text, length);
+  if (line_end) model_line_end(screen);
+}
+
+void model_print_item(ScreenModel& screen, const char* text, std::size_t length, bool line_end) {
+  if (fit_item(screen, length) && is_plain_text(text, length)) {
     // The common case, every progress print: plain text that fits the row.
     write_run(screen, text, length);
   } else {

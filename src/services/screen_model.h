@@ -81,6 +81,11 @@ void model_put_code(ScreenModel& screen, std::uint8_t code);
 // not fit in the rest of a row it does not start; then a line end if asked.
 void model_print_item(ScreenModel& screen, const char* text, std::size_t length, bool line_end);
 
+// model_print_item for an item known to hold no control code and at most
+// 80 characters, such as a number: after the fit rule it always fits.
+void model_print_plain_item(ScreenModel& screen, const char* text, std::size_t length,
+                            bool line_end);
+
 // A bell: counted for a terminal display, which rings it when it next shows
 // the model, and put into the byte stream as code 7. The cursor and the
 // cells do not change.
