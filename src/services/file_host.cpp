@@ -123,14 +123,13 @@ class PosixFileHost final : public FileHost {
 };
 
 PosixFileHost posix_host;
-FileHost* installed_host = &posix_host;
 
 }  // namespace
 
-FileHost& file_host() { return *installed_host; }
+FileHost* file_host_detail::installed = &posix_host;
 
 FileHost& posix_file_host() { return posix_host; }
 
 void set_file_host(FileHost* host) {
-  installed_host = host != nullptr ? host : &posix_host;
+  file_host_detail::installed = host != nullptr ? host : &posix_host;
 }

@@ -43,8 +43,13 @@ class FileHost {
   virtual int sync_file_system(const char* path) = 0;
 };
 
-// The installed host: the POSIX one unless a test installed another.
-FileHost& file_host();
+namespace file_host_detail {
+extern FileHost* installed;  // set_file_host's choice; never null
+}  // namespace file_host_detail
+
+// The installed host: the POSIX one unless a test installed another. Inline,
+// as every transfer goes through it.
+inline FileHost& file_host() { return *file_host_detail::installed; }
 
 // The real host: straight POSIX calls, retried only on EINTR.
 FileHost& posix_file_host();

@@ -12,11 +12,18 @@ namespace {
 // `value` rounded to the nearest whole number, halves to even, as a T.
 template <typename T>
 T rounded(double value, const char* where) {
+  constexpr auto kLowest = static_cast<double>(std::numeric_limits<T>::min());
+  constexpr auto kHighest = static_cast<double>(std::numeric_limits<T>::max());
+  if (value >= kLowest && value <= kHighest) {
+    // A whole value, as every counter of a whole count is, stays as it is
+    // without the call into the maths library.
+    const auto truncated = static_cast<T>(value);
+    if (static_cast<double>(truncated) == value) return truncated;
+  }
   // std::nearbyint rounds in the current mode, which the program leaves at
   // its default, to nearest with halves to even.
   const double whole = std::nearbyint(value);
-  if (!(whole >= static_cast<double>(std::numeric_limits<T>::min()) &&
-        whole <= static_cast<double>(std::numeric_limits<T>::max()))) {
+  if (!(whole >= kLowest && whole <= kHighest)) {
     raise_error(error::kOverflow, where);
   }
   return static_cast<T>(whole);
