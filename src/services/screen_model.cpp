@@ -109,15 +109,22 @@ void model_put_code(ScreenModel& screen, std::uint8_t code) {
 
 namespace {
 
-// True when no byte of the text is a control code (below 32): the smallest
-// byte decides, which compiles to a short loop without branches.
+// True when no byte of the text is a control code (below 32). Eight bytes
+// at a time: a byte below 32 borrows when 32 is taken from it, which sets its
+// top bit where the byte's own top bit is clear; that holds for no other byte.
 bool is_plain_text(const char* text, std::size_t length) {
-  std::uint8_t smallest = 0xFF;
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto code = static_cast<std::uint8_t>(text[i]);
-    smallest = code < smallest ? code : smallest;
+  constexpr std::uint64_t kThirtyTwos = 0x2020202020202020;
+  constexpr std::uint64_t kTopBits = 0x8080808080808080;
+  std::size_t at = 0;
+  for (; at + 8 <= length; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + at, sizeof word);
+    if (((word - kThirtyTwos) & ~word & kTopBits) != 0) return false;
   }
-  return smallest >= 32;
+  for (; at < length; ++at) {
+    if (static_cast<std::uint8_t>(text[at]) < 32) return false;
+  }
+  return true;
 }
 
 // Writes `length` printable characters that fit in the rest of the row.

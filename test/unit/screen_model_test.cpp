@@ -136,6 +136,30 @@ TEST_F(ScreenModelTest, ControlCodes) {
   }
 }
 
+TEST_F(ScreenModelTest, ControlCodeFoundAtEveryPlaceOfAnItem) {
+  // Items of every length up to 20 with one byte at each place: a bell (7)
+  // or a line end (10) acts; codes 0 and 27 and everything from 32 up are
+  // written into their cell.
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (int code : {0, 7, 10, 27, 32, 127, 128, 160, 255}) {
+        model_reset(screen);
+        std::string text(length, 'x');
+        text[place] = static_cast<char>(code);
+        const std::uint32_t bells = screen.bell_count;
+        model_print_item(screen, text.data(), text.size(), false);
+        SCOPED_TRACE(testing::Message() << "length " << length << " place " << place
+                                        << " code " << code);
+        EXPECT_EQ(screen.bell_count - bells, code == 7 ? 1u : 0u);
+        EXPECT_EQ(screen.row, code == 10 ? 2 : 1);
+        if (code != 7 && code != 10) {
+          EXPECT_EQ(screen.cells[0][place], code);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ScreenModelTest, BellAndGlyphCodesInTheStream) {
   print(std::string("a\ab\x01") + "\tc");
   EXPECT_EQ(row(1).substr(0, 10), "ab\x01     c ");
