@@ -17,6 +17,13 @@
 
 namespace {
 
+// The title on row 1 from column 45; at most 36 characters, so that it ends
+// by column 80.
+const std::string& title_text() {
+  static const std::string title = std::string("Vantrel v2.6 by ") + kAuthorCredit;
+  return title;
+}
+
 constexpr char kTestFileRoot[] = ":\\test$$vn.spd";
 
 void show_settings_block(const RunSettings& settings) {
@@ -48,11 +55,6 @@ void run_random_access_group(const RunSettings& settings, RunReadings& readings)
 }
 
 }  // namespace
-
-std::string_view title_text() {
-  static const std::string title = std::string("Vantrel v2.6 by ") + kAuthorCredit;
-  return title;
-}
 
 void run_tests() {
   RunSettings& settings = run_settings();

@@ -3,12 +3,6 @@
 // test_mode selects, and the closing of the results screen.
 #pragma once
 
-#include <string_view>
-
-// The title on row 1 from column 45; at most 36 characters, so that it ends
-// by column 80.
-std::string_view title_text();
-
 // Runs the whole benchmark on the settled run settings and ends the program
 // through finish_run. Every failure raises its error to the error trap.
 [[noreturn]] void run_tests();
