@@ -8,11 +8,11 @@
 
 #include <memory>
 
-#include "services/break_key.h"
-#include "services/console.h"
-#include "services/display.h"
-#include "services/key_source.h"
-#include "services/stream_display.h"
+#include "console/break_key.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/key_source.h"
+#include "host/stream_display.h"
 
 #include "idle_console.h"
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "services/drive_map.h"
-#include "services/file_services.h"
+#include "files/drive_map.h"
+#include "files/file_services.h"
 
 namespace {
 

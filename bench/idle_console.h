@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "services/console.h"
-#include "services/display.h"
-#include "services/key_source.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/key_source.h"
 
 // A terminal display whose redraws cost nothing, so that only the screen
 // model is measured. It takes the first change's notice and never draws,

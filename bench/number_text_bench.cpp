@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "services/number_text.h"
+#include "console/number_text.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 #include <cstring>
 #include <string>
 
-#include "run/run_settings.h"
-#include "services/clock.h"
-#include "services/console.h"
-#include "services/drive_map.h"
-#include "services/file_host.h"
-#include "services/file_services.h"
-#include "services/random_generator.h"
-#include "services/stream_display.h"
-#include "tests/ordered_reads.h"
-#include "tests/random_file_passes.h"
-#include "tests/random_read_write.h"
-#include "tests/sequential_group.h"
+#include "clock/clock.h"
+#include "clock/random_generator.h"
+#include "console/console.h"
+#include "files/drive_map.h"
+#include "files/file_host.h"
+#include "files/file_services.h"
+#include "host/stream_display.h"
+#include "workload/ordered_reads.h"
+#include "workload/random_file_passes.h"
+#include "workload/random_read_write.h"
+#include "workload/run_settings.h"
+#include "workload/sequential_group.h"
 
 #include "idle_console.h"
 

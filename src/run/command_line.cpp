@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "run/run_settings.h"
+#include "console/break_key.h"
+#include "files/error_number.h"
 #include "run/text_to_number.h"
 #include "run/usage_screen.h"
-#include "services/break_key.h"
-#include "services/error_number.h"
+#include "workload/run_settings.h"
 
 namespace {
 

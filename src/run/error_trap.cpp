@@ -1,10 +1,10 @@
 #include "run/error_trap.h"
 
-#include "run/run_settings.h"
-#include "services/break_key.h"
-#include "services/console.h"
-#include "services/file_services.h"
-#include "services/program_end.h"
+#include "console/break_key.h"
+#include "console/console.h"
+#include "console/program_end.h"
+#include "files/file_services.h"
+#include "workload/run_settings.h"
 
 namespace {
 

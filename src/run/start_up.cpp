@@ -4,19 +4,19 @@
 #include <new>
 #include <unistd.h>
 
+#include "clock/clock.h"
+#include "console/break_key.h"
+#include "console/console.h"
+#include "console/program_end.h"
+#include "files/drive_map.h"
+#include "files/file_services.h"
+#include "host/console_host.h"
+#include "host/write_fully.h"
 #include "run/command_line.h"
 #include "run/error_trap.h"
-#include "run/run_settings.h"
 #include "run/test_run.h"
 #include "run/usage_screen.h"
-#include "services/break_key.h"
-#include "services/clock.h"
-#include "services/console.h"
-#include "services/console_host.h"
-#include "services/drive_map.h"
-#include "services/file_services.h"
-#include "services/program_end.h"
-#include "services/write_fully.h"
+#include "workload/run_settings.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "clock/clock.h"
+#include "clock/random_generator.h"
+#include "console/console.h"
+#include "console/program_end.h"
 #include "run/author_credit.h"
-#include "run/run_settings.h"
-#include "services/clock.h"
-#include "services/console.h"
-#include "services/program_end.h"
-#include "services/random_generator.h"
-#include "tests/ordered_reads.h"
-#include "tests/random_file_passes.h"
-#include "tests/random_read_write.h"
-#include "tests/sequential_group.h"
-#include "tests/test_file.h"
+#include "workload/ordered_reads.h"
+#include "workload/random_file_passes.h"
+#include "workload/random_read_write.h"
+#include "workload/run_settings.h"
+#include "workload/sequential_group.h"
+#include "workload/test_file.h"
 
 namespace {
 

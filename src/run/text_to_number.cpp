@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "services/error_number.h"
+#include "files/error_number.h"
 
 namespace {
 

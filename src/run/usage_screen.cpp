@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "console/console.h"
+#include "console/program_end.h"
+#include "files/file_services.h"
 #include "run/author_credit.h"
-#include "services/console.h"
-#include "services/file_services.h"
-#include "services/program_end.h"
 
 namespace {
 

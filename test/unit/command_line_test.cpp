@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "console/program_end.h"
 #include "fake_console.h"
-#include "run/run_settings.h"
-#include "services/error_number.h"
-#include "services/program_end.h"
+#include "files/error_number.h"
+#include "workload/run_settings.h"
 
 namespace {
 

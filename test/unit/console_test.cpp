@@ -1,11 +1,11 @@
-#include "services/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
+#include "console/break_key.h"
+#include "console/program_end.h"
 #include "fake_console.h"
-#include "services/break_key.h"
-#include "services/error_number.h"
-#include "services/program_end.h"
+#include "files/error_number.h"
 
 namespace {
 

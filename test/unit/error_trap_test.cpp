@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "console/program_end.h"
 #include "fake_console.h"
-#include "run/run_settings.h"
-#include "services/program_end.h"
+#include "workload/run_settings.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <deque>
 #include <string>
 
-#include "services/console.h"
-#include "services/display.h"
-#include "services/key_source.h"
-#include "services/screen_model.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/key_source.h"
+#include "console/screen_model.h"
 
 // A display that "draws" at once whenever it is told of a change, and
 // counts the bells it would ring then.

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "files/file_host.h"
+#include "files/file_services.h"
+#include "host/posix_file_host.h"
 #include "scratch_drive.h"
-#include "services/file_host.h"
-#include "services/file_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "services/file_services.h"
+#include "files/file_services.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "services/number_text.h"
+#include "console/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/random_generator.h"
+#include "clock/random_generator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/random_read_write.h"
+#include "workload/random_read_write.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "services/redraw_timer.h"
+#include "host/redraw_timer.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include <cerrno>
 
-#include "services/break_key.h"
+#include "console/break_key.h"
 
 namespace {
 

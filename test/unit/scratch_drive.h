@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <string>
 
-#include "services/drive_map.h"
-#include "services/error_number.h"
-#include "services/file_host.h"
-#include "services/file_services.h"
+#include "files/drive_map.h"
+#include "files/error_number.h"
+#include "files/file_host.h"
+#include "files/file_services.h"
 
 class ScratchDrive {
  public:

@@ -1,4 +1,4 @@
-#include "services/stream_display.h"
+#include "host/stream_display.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "console/display.h"
+#include "console/program_end.h"
 #include "fake_console.h"
 #include "run/usage_screen.h"
-#include "services/display.h"
-#include "services/program_end.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "services/stream_keys.h"
+#include "host/stream_keys.h"
 
 #include <gtest/gtest.h>
 

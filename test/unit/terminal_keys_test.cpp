@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "services/cp437.h"
-#include "services/terminal_key_codes.h"
+#include "console/cp437.h"
+#include "host/terminal_key_codes.h"
 
 namespace {
 

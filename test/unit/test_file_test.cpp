@@ -1,4 +1,4 @@
-#include "tests/test_file.h"
+#include "workload/test_file.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "services/error_number.h"
+#include "files/error_number.h"
 
 namespace {
 

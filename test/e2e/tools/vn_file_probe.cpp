@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "services/drive_map.h"
-#include "services/error_number.h"
-#include "services/file_services.h"
+#include "files/drive_map.h"
+#include "files/error_number.h"
+#include "files/file_services.h"
 
 namespace {
 

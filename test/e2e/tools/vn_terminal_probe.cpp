@@ -23,12 +23,12 @@
 #include <cstring>
 #include <string>
 
-#include "services/break_key.h"
-#include "services/console.h"
-#include "services/console_host.h"
-#include "services/display.h"
-#include "services/key_source.h"
-#include "services/program_end.h"
+#include "console/break_key.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/key_source.h"
+#include "console/program_end.h"
+#include "host/console_host.h"
 
 namespace {
 

@@ -1,0 +1,77 @@
+#include "clock/clock.h"
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+#include "console/break_key.h"
+
+namespace {
+
+TimeOfDay host_time_of_day() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return local_time_of_day(now);
+}
+
+TimeOfDaySource time_of_day_source = host_time_of_day;
+
+// The last whole second converted to local time, and its time of day.
+time_t converted_second = -1;
+TimeOfDay converted{};
+
+}  // namespace
+
+TimeOfDay local_time_of_day(const timespec& now) {
+  // The local date and UTC offset change only at whole seconds, so one
+  // conversion serves every reading within the same second; a reading in
+  // another second (later, or earlier after the clock was set back)
+  // converts again. After prepare_clock has read the time zone, neither
+  // clock_gettime (vDSO) nor localtime_r makes a system call.
+  if (now.tv_sec != converted_second) {
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    converted = TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, 0};
+    converted_second = now.tv_sec;
+  }
+  TimeOfDay reading = converted;
+  reading.hundredths = static_cast<int>(now.tv_nsec / 10000000);
+  return reading;
+}
+
+void prepare_clock() {
+  tzset();
+  converted_second = -1;
+}
+
+float clock_seconds() {
+  check_break();
+  const TimeOfDay t = time_of_day_source();
+  // The hundredths of the day (below 2^24) are exact in single precision,
+  // and a single-precision division is rounded once from the exact
+  // quotient: the nearest single-precision value, ties to even, as from a
+  // wider quotient rounded once.
+  const int hundredths = ((t.hours * 60 + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
+  return static_cast<float>(hundredths) / 100.0f;
+}
+
+std::int32_t whole_seconds(double seconds) {
+  // The default rounding mode rounds halves to the even neighbour. Readings
+  // stay far inside the 32-bit range; anything outside it is pinned there.
+  const double rounded = std::nearbyint(seconds);
+  if (!(rounded >= std::numeric_limits<std::int32_t>::min())) {
+    return rounded != rounded ? 0 : std::numeric_limits<std::int32_t>::min();
+  }
+  if (rounded > std::numeric_limits<std::int32_t>::max()) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  return static_cast<std::int32_t>(rounded);
+}
+
+std::int32_t elapsed_seconds(float now, std::int32_t start) {
+  return whole_seconds(static_cast<double>(now) - start);
+}
+
+void set_time_of_day_source(TimeOfDaySource source) {
+  time_of_day_source = source != nullptr ? source : host_time_of_day;
+}

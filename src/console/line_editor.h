@@ -1,0 +1,19 @@
+// The line editor of input_line on a terminal: typed text laid out through
+// the screen model from the cursor, with insert mode, word moves and the
+// 255-character limit.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "console/screen_model.h"
+
+class Display;
+class KeySource;
+
+inline constexpr std::size_t kLineLimit = 255;
+
+// Reads one line from `keys`, editing it on `screen` from the cursor, until
+// Enter (or the end of input). Leaves the cursor on the row after the end of
+// the text and returns the text as typed.
+std::string edit_line(ScreenModel& screen, Display& display, KeySource& keys);

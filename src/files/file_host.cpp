@@ -1,0 +1,9 @@
+#include "files/file_host.h"
+
+#include "host/posix_file_host.h"
+
+FileHost* file_host_detail::installed = &posix_file_host();
+
+void set_file_host(FileHost* host) {
+  file_host_detail::installed = host != nullptr ? host : &posix_file_host();
+}

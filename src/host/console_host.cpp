@@ -1,0 +1,35 @@
+#include "host/console_host.h"
+
+#include <memory>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/display.h"
+#include "console/key_source.h"
+#include "host/stream_display.h"
+#include "host/stream_keys.h"
+#include "host/terminal_display.h"
+#include "host/terminal_keys.h"
+
+namespace {
+
+std::unique_ptr<Display> host_display;
+std::unique_ptr<KeySource> host_keys;
+
+}  // namespace
+
+void open_console_on_host() {
+  ScreenModel& screen = console_screen();
+  host_display = make_terminal_display(screen);
+  if (!host_display) host_display = make_stream_display(screen, STDOUT_FILENO);
+  if (isatty(STDIN_FILENO)) {
+    host_keys = host_display->is_terminal() ? make_terminal_keys() : make_tty_keys();
+  }
+  if (!host_keys) host_keys = make_stream_keys(STDIN_FILENO);
+  attach_console(host_display.get(), host_keys.get());
+}
+
+void close_console_on_host() {
+  if (host_keys) host_keys->finish();
+  if (host_display) host_display->finish();
+}

@@ -1,0 +1,296 @@
+#include "host/terminal_display.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "console/cp437.h"
+#include "host/redraw_timer.h"
+#include "host/terminal_info.h"
+#include "host/terminal_restore.h"
+#include "host/write_fully.h"
+
+namespace {
+
+// At most one redraw per interval while the screen keeps changing; the
+// first change after a quiet spell is drawn after a short delay, so that the
+// prints that follow it at once are drawn with it.
+constexpr long long kRedrawIntervalNs = 33'000'000;
+constexpr long long kShortestDelayNs = 1'000'000;
+
+long long monotonic_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The character drawn for `code`: its glyph where the locale can show it in
+// one column, an ASCII look-alike otherwise.
+wchar_t shown_character(std::uint8_t code, bool utf8) {
+  char32_t glyph = cp437_to_unicode(code);
+  if (glyph < 127) return static_cast<wchar_t>(glyph);
+  if (utf8 && wcwidth(static_cast<wchar_t>(glyph)) == 1) return static_cast<wchar_t>(glyph);
+  return static_cast<wchar_t>(static_cast<unsigned char>(cp437_ascii_standin(code)));
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The number of rows that stay on the terminal at the end: every row in use,
+// and the rows above the cursor (the next output would go where it stands).
+int final_row_count(const ScreenModel& screen) {
+  int cursor_rows = screen.column > 1 ? screen.row : screen.row - 1;
+  return std::max(model_lowest_used_row(screen), cursor_rows);
+}
+
+class TerminalDisplay;
+TerminalDisplay* live_display = nullptr;
+
+class TerminalDisplay final : public Display {
+ public:
+  TerminalDisplay(ScreenModel& screen, SCREEN* curses, bool utf8)
+      : screen_(screen), curses_(curses), utf8_(utf8), bells_rung_(screen.bell_count) {
+    for (int code = 0; code < 256; ++code) {
+      wchar_t text[2] = {shown_character(static_cast<std::uint8_t>(code), utf8), L'\0'};
+      setcchar(&glyphs_[code], text, A_NORMAL, 0, nullptr);
+    }
+    alternate_screen_ = !terminfo_string("smcup").empty() && !terminfo_string("rmcup").empty();
+    live_display = this;
+  }
+
+  ~TerminalDisplay() override {
+    finish();
+    live_display = nullptr;
+    delscreen(curses_);
+  }
+
+  bool is_terminal() const override { return true; }
+
+  // The timer is armed for the rest of the interval since the last draw and
+  // left alone while it runs: one system call per redraw at most (and one
+  // more to stop it when a wait draws first), none while the screen stays
+  // as drawn.
+  void schedule_redraw() override {
+    if (!timer_.usable()) return draw_if_interval_passed();
+    screen_.redraw_scheduled = true;
+    if (!drawable() || timer_.armed()) return;  // hung up or finished: no more draws
+    long long rest = kRedrawIntervalNs - (monotonic_ns() - last_draw_ns_);
+    // A clock held still, or one that jumped back, gives at most the interval.
+    if (rest > kRedrawIntervalNs) rest = kRedrawIntervalNs;
+    if (rest < kShortestDelayNs) rest = kShortestDelayNs;
+    timer_.arm(rest);
+  }
+
+  void redraw_due() override {
+    timer_.ran_out();
+    flush();
+  }
+
+  void flush() override {
+    if (screen_.changed && drawable()) draw();
+  }
+
+  void show_cursor(bool visible) override {
+    cursor_visible_ = visible;
+    if (drawable()) curs_set(visible ? 1 : 0);
+  }
+
+  void suspend() override {
+    if (!drawable()) return;
+    timer_.disarm();
+    endwin();
+    suspended_ = true;
+  }
+
+  void resume() override {
+    if (!suspended_) return;
+    suspended_ = false;
+    if (!drawable()) return;
+    curs_set(cursor_visible_ ? 1 : 0);
+    repaint();
+  }
+
+  void hang_up() override {
+    hung_up_ = true;
+    timer_.disarm();
+  }
+
+  void finish() override {
+    if (finished_) return;
+    if (hung_up_) {
+      finished_ = true;
+      terminal_restore_clear(kRestoreDisplaySlot);
+      return;
+    }
+    if (suspended_) resume();
+    screen_.changed = true;
+    draw();
+    finished_ = true;
+    int rows = final_row_count(screen_);
+    int lines = LINES;
+    endwin();
+    terminal_restore_clear(kRestoreDisplaySlot);
+    const std::string last = alternate_screen_ ? final_rows_text(rows) : cursor_below(rows, lines);
+    write_fully(STDOUT_FILENO, last.data(), last.size());
+  }
+
+  // Paints every cell again (after a resize or a pause).
+  void repaint() {
+    if (!drawable()) return;
+    std::fill(std::begin(row_valid_), std::end(row_valid_), false);
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    draw();
+  }
+
+ private:
+  bool drawable() const { return !hung_up_ && !finished_ && !suspended_; }
+
+  // Without a timer (the system refused one) the print path draws when the
+  // interval has passed; the model then tells of every change.
+  void draw_if_interval_passed() {
+    if (screen_.changed && drawable() && monotonic_ns() - last_draw_ns_ >= kRedrawIntervalNs) draw();
+  }
+
+  void draw() {
+    if (LINES != shown_lines_ || COLS != shown_columns_) {
+      shown_lines_ = LINES;
+      shown_columns_ = COLS;
+      std::fill(std::begin(row_valid_), std::end(row_valid_), false);
+      werase(stdscr);
+    }
+    int rows = std::min(LINES, kScreenRows);
+    int columns = std::min(COLS, kScreenColumns);
+    for (int r = 0; r < rows; ++r) {
+      const std::uint8_t* cells = screen_.cells[r];
+      if (row_valid_[r] && std::memcmp(shown_[r], cells, kScreenColumns) == 0) continue;
+      cchar_t line[kScreenColumns];
+      for (int c = 0; c < columns; ++c) line[c] = glyphs_[cells[c]];
+      mvwadd_wchnstr(stdscr, r, 0, line, columns);
+      std::memcpy(shown_[r], cells, kScreenColumns);
+      row_valid_[r] = true;
+    }
+    int row = std::min(screen_.row, rows) - 1;
+    int column = std::min({screen_.column, kScreenColumns, columns}) - 1;
+    wmove(stdscr, std::max(row, 0), std::max(column, 0));
+    wrefresh(stdscr);
+    // After the text it follows, as on a console that rings as it prints.
+    if (screen_.bell_count != bells_rung_) {
+      bells_rung_ = screen_.bell_count;
+      beep();
+    }
+    screen_.changed = false;
+    screen_.redraw_scheduled = false;
+    last_draw_ns_ = monotonic_ns();
+    timer_.disarm();  // the changes it was armed for are drawn
+  }
+
+  // The rows that stay on screen, written again after the terminal left its
+  // alternate screen: trailing blanks trimmed, each ending in CR LF.
+  std::string final_rows_text(int rows) const {
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+      const std::uint8_t* cells = screen_.cells[r];
+      int length = kScreenColumns;
+      while (length > 0 && (cells[length - 1] == ' ' || cells[length - 1] == 0)) --length;
+      for (int c = 0; c < length; ++c) {
+        wchar_t shown = shown_character(cells[c], utf8_);
+        if (utf8_) {
+          append_utf8(text, static_cast<char32_t>(shown));
+        } else {
+          text.push_back(static_cast<char>(shown));
+        }
+      }
+      text += "\r\n";
+    }
+    return text;
+  }
+
+  // Where the screen stays in place: the cursor to column 1 below the rows
+  // that stay, scrolling one row when they reach the bottom.
+  static std::string cursor_below(int rows, int lines) {
+    if (lines <= 0) return {};
+    std::string text = terminfo_cursor_address(std::min(rows, lines - 1), 0);
+    if (rows >= lines) text += "\r\n";
+    return text;
+  }
+
+  ScreenModel& screen_;
+  SCREEN* curses_;
+  bool utf8_;
+  bool alternate_screen_ = false;
+  bool cursor_visible_ = false;
+  bool hung_up_ = false;
+  bool suspended_ = false;
+  bool finished_ = false;
+  long long last_draw_ns_ = 0;
+  std::uint32_t bells_rung_ = 0;
+  RedrawTimer timer_;
+  int shown_lines_ = -1;
+  int shown_columns_ = -1;
+  cchar_t glyphs_[256];
+  std::uint8_t shown_[kScreenRows][kScreenColumns];
+  bool row_valid_[kScreenRows] = {};
+};
+
+// Input flow control off, so that Ctrl+S and Ctrl+Q reach the program.
+void disable_flow_control(int fd) {
+  termios modes{};
+  if (tcgetattr(fd, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  tcsetattr(fd, TCSANOW, &modes);
+}
+
+}  // namespace
+
+std::unique_ptr<Display> make_terminal_display(ScreenModel& screen) {
+  if (live_display != nullptr || !isatty(STDOUT_FILENO)) return nullptr;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
+  if (!terminfo_knows(term)) return nullptr;
+  termios saved{};
+  if (tcgetattr(STDOUT_FILENO, &saved) != 0) return nullptr;
+
+  use_extended_names(TRUE);  // the key capabilities kLFT5, kRIT5, kEND5
+  SCREEN* curses = newterm(term, stdout, stdin);
+  if (curses == nullptr) return nullptr;
+  set_term(curses);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  typeahead(-1);  // a redraw is written whole, without looking for typed keys first
+  set_escdelay(50);
+  if (has_colors() && start_color() == OK) use_default_colors();
+  curs_set(0);
+  disable_flow_control(STDOUT_FILENO);
+  def_prog_mode();
+
+  std::string reset = terminfo_string("cnorm") + terminfo_string("rmkx") + terminfo_string("rmcup");
+  terminal_restore_register(kRestoreDisplaySlot, STDOUT_FILENO, saved, reset);
+  return std::make_unique<TerminalDisplay>(screen, curses, locale_is_utf8());
+}
+
+void terminal_display_repaint() {
+  if (live_display != nullptr) live_display->repaint();
+}

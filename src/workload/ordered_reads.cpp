@@ -1,0 +1,59 @@
+#include "workload/ordered_reads.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "clock/clock.h"
+#include "console/console.h"
+#include "workload/test_file.h"
+
+namespace {
+
+// Indexes are doubles (see sequential_group.cpp): the same values as
+// single-precision indexes up to 2^24, and every loop ends.
+double half_way_index(const RunSettings& settings) {
+  return std::trunc(static_cast<double>(settings.record_count) / 2);
+}
+
+}  // namespace
+
+void run_crescendo_read_test(const RunSettings& settings) {
+  open_test_file_for_random(settings);
+  print_text_at(10, 5, "Processing Crescendo Read Test");
+  const std::int32_t start = start_reading();
+  position_test_file_at_first_record();
+  std::string& buffer = read_buffer();
+  double falling = settings.record_count;
+  const double half_way = half_way_index(settings);
+  for (double rising = 1; rising <= half_way; rising += 1) {
+    read_test_record(rising, buffer);
+    read_test_record(falling, buffer);
+    falling -= 1;
+  }
+  const std::int32_t elapsed = seconds_since(start);
+  print_text_at(10, 5, blank_run(70));
+  print_text_at(10, 5, "Crescendo Read :  ");
+  print_long_at(10, 30, elapsed);
+  close_test_file();
+}
+
+void run_butterfly_read_test(const RunSettings& settings) {
+  open_test_file_for_random(settings);
+  print_text_at(11, 5, "Processing Butterfly Read Test");
+  const std::int32_t start = start_reading();
+  std::string& buffer = read_buffer();
+  const double half_way = half_way_index(settings);
+  const double limit = settings.record_count;
+  double lower = half_way;
+  for (double upper = half_way; upper <= limit; upper += 1) {
+    lower -= 1;
+    if (lower < 1) break;
+    read_test_record(upper, buffer);
+    read_test_record(lower, buffer);
+  }
+  const std::int32_t elapsed = seconds_since(start);
+  print_text_at(11, 5, blank_run(70));
+  print_text_at(11, 5, "Butterfly Read: ");
+  print_long_at(11, 30, elapsed);
+  close_test_file();
+}

@@ -1,0 +1,82 @@
+#include "workload/random_file_passes.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "clock/clock.h"
+#include "console/console.h"
+#include "workload/test_file.h"
+
+namespace {
+
+// Wipes `row` and shows `label` with the pass's time at column 30.
+void show_pass_time(int row, std::string_view label, std::int32_t elapsed) {
+  print_text_at(row, 1, blank_run(79));
+  print_text_at(row, 5, label);
+  print_long_at(row, 30, elapsed);
+}
+
+// Counters are doubles (see sequential_group.cpp): the same values as
+// single-precision counters up to 2^24, and every loop ends.
+
+void run_step_by_1_read(const RunSettings& settings) {
+  const std::int32_t start = start_reading();
+  print_text_at(7, 5, "Processing a step-by-1 read");
+  position_test_file_at_first_record();
+  std::string& buffer = read_buffer();
+  const double limit = settings.record_count;
+  for (double record = 1; record <= limit; record += 1) read_test_record(record, buffer);
+  show_pass_time(7, "Stepping-by-1 :", seconds_since(start));
+}
+
+void run_step_by_10_read(const RunSettings& settings) {
+  print_text_at(8, 5, "Processing a step-by-10 read");
+  const std::int32_t start = start_reading();
+  position_test_file_at_first_record();
+  std::string& buffer = read_buffer();
+  const double limit = settings.record_count;
+  for (double record = 1; record <= limit; record += 10) read_test_record(record, buffer);
+  show_pass_time(8, "Stepping-by-10 :", seconds_since(start));
+}
+
+void run_step_by_10_write(const RunSettings& settings) {
+  print_text_at(9, 5, "Processing a step-by-10 write");
+  const std::int32_t start = start_reading();
+  position_test_file_at_first_record();
+  const double limit = settings.record_count;
+  for (double record = 1; record <= limit; record += 10) write_test_record(settings, record);
+  show_pass_time(9, "Write-by-10 :", seconds_since(start));
+}
+
+}  // namespace
+
+void run_random_file_creation(const RunSettings& settings, RunReadings& readings) {
+  const std::int32_t start = start_reading();
+  readings.random_group_start = start_reading();
+  close_test_file();
+  open_test_file_for_random(settings);
+  const double limit = settings.record_count;
+  for (double record = 1; record <= limit; record += 1) {
+    place_cursor(6, 5);
+    print_text("Writing Record: ", false);
+    print_single(static_cast<float>(record), true);
+    write_test_record(settings, record);
+  }
+  const std::int32_t elapsed = seconds_since(start);
+  print_text_at(6, 1, blank_run(79));
+  print_text_at(6, 5, "Random file Creation :  ");
+  print_long_at(6, 30, elapsed);
+  const auto size = static_cast<float>(test_file_size());
+  print_text_at(6, 50, "Size: ");
+  print_single_at(6, 60, size);
+  print_text_at(6, 70, "bytes");
+  close_test_file();
+}
+
+void run_stepping_tests(const RunSettings& settings) {
+  open_test_file_for_random(settings);
+  run_step_by_1_read(settings);
+  run_step_by_10_read(settings);
+  run_step_by_10_write(settings);
+  close_test_file();
+}

@@ -1,0 +1,60 @@
+#include "workload/random_read_write.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "clock/clock.h"
+#include "console/console.h"
+#include "files/error_number.h"
+#include "workload/test_file.h"
+
+double random_record_number(double counter, float fraction) {
+  // The fraction is a 24-bit state over 2^24 and the counter is whole, so
+  // the product is exact in 64-bit integers for any counter the 32-bit
+  // count lets through.
+  const auto state = static_cast<std::uint64_t>(fraction * 16777216.0f);
+  const auto product = (static_cast<std::uint64_t>(counter) * state) >> 24;
+  return product < 1 ? 1 : static_cast<double>(product);
+}
+
+void run_random_read_write_test(const RunSettings& settings, const RunReadings& readings,
+                                RandomGenerator& generator) {
+  const std::int32_t start = start_reading();
+  open_test_file_for_random(settings);
+  print_text_at(12, 5, "Processing Random Read/Write . . .");
+  std::string& buffer = read_buffer();
+  std::int32_t count = 0;
+  // The counter is a double (see sequential_group.cpp).
+  const double limit = settings.record_count;
+  for (double counter = 1; counter <= limit; counter += 1) {
+    seed_from_value(generator, clock_seconds());
+    const double read_record = random_record_number(counter, next_fraction(generator, 1));
+    if (count == std::numeric_limits<std::int32_t>::max()) {
+      raise_error(error::kOverflow, "random read/write count");
+    }
+    count += 1;
+    place_cursor(13, 5);
+    print_text("Read:  ", false);
+    print_single(static_cast<float>(read_record), true);
+    read_test_record(read_record, buffer);
+    const double write_record = random_record_number(counter, next_fraction(generator, 2));
+    place_cursor(13, 25);
+    print_text("Write: ", false);
+    print_single(static_cast<float>(write_record), true);
+    place_cursor(13, 45);
+    print_text("Count: ", false);
+    print_long(count, true);
+    write_test_record(settings, write_record);
+  }
+  close_test_file();
+  const std::int32_t elapsed = seconds_since(start);
+  print_text_at(12, 1, blank_run(70));
+  print_text_at(13, 1, blank_run(70));
+  print_text_at(12, 5, "Random Read/Write: ");
+  print_long_at(12, 30, elapsed);
+  const std::int32_t total = seconds_since(readings.random_group_start);
+  print_text_at(11, 50, "Random");
+  print_text_at(12, 50, "Total:");
+  print_long_at(12, 60, total);
+  print_text_at(12, 70, "seconds");
+}

@@ -1,0 +1,11 @@
+#include "workload/run_settings.h"
+
+RunSettings& run_settings() {
+  static RunSettings settings;
+  return settings;
+}
+
+RunReadings& run_readings() {
+  static RunReadings readings;
+  return readings;
+}

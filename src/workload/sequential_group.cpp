@@ -1,0 +1,67 @@
+#include "workload/sequential_group.h"
+
+#include <cstdint>
+
+#include "clock/clock.h"
+#include "console/console.h"
+#include "workload/test_file.h"
+
+namespace {
+
+// Counters are doubles rather than single-precision values, so that a loop
+// to a count beyond 2^24 still steps by 1 and ends; below that they take the
+// same values. Each counter is shown in the single-precision number format.
+
+void run_sequential_write(const RunSettings& settings, std::int32_t write_start) {
+  const double limit = settings.record_count;
+  for (double line = 1; line <= limit; line += 1) {
+    place_cursor(3, 5);
+    print_text("Writing sample:  ", false);
+    print_single(static_cast<float>(line), true);
+    write_test_line(settings);
+  }
+  const std::int32_t elapsed = seconds_since(write_start);
+  print_text_at(3, 5, blank_run(70));
+  print_text_at(3, 5, "Sequential write :  ");
+  print_long_at(3, 30, elapsed, false);
+  print_text(" seconds", true);
+  // The size query writes out the last line, still in the line buffer.
+  const auto size = static_cast<float>(test_file_size());
+  close_test_file();
+  print_text_at(3, 50, "Size:  ");
+  print_single_at(3, 60, size);
+  print_text_at(3, 70, "bytes");
+}
+
+void run_sequential_read(const RunSettings& settings) {
+  print_text_at(4, 5, "Reading sequentially . . .");
+  const std::int32_t read_start = start_reading();
+  open_test_file_for_input(settings);
+  std::string& buffer = read_buffer();
+  double count = 0;
+  while (!test_file_at_end()) {
+    count += 1;
+    read_test_line(buffer);
+    place_cursor(5, 5);
+    print_text("Record:  ", false);
+    print_single(static_cast<float>(count), true);
+  }
+  const std::int32_t elapsed = seconds_since(read_start);
+  print_text_at(4, 5, blank_run(30));
+  print_text_at(4, 5, "Sequential read  :  ");
+  print_long_at(4, 30, elapsed);
+  close_test_file();
+  print_text_at(5, 1, blank_run(79));
+}
+
+}  // namespace
+
+void run_sequential_group(const RunSettings& settings, const RunReadings& readings) {
+  run_sequential_write(settings, readings.write_start);
+  run_sequential_read(settings);
+  delete_test_file(settings);
+  const std::int32_t total = seconds_since(readings.sequential_start);
+  print_text_at(4, 50, "Total: ");
+  print_long_at(4, 60, total);
+  print_text_at(4, 70, "seconds");
+}

@@ -1,0 +1,93 @@
+#include "workload/test_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "files/error_number.h"
+#include "files/file_services.h"
+
+namespace {
+
+// `value` rounded to the nearest whole number, halves to even, as a T.
+template <typename T>
+T rounded(double value, const char* where) {
+  constexpr auto kLowest = static_cast<double>(std::numeric_limits<T>::min());
+  constexpr auto kHighest = static_cast<double>(std::numeric_limits<T>::max());
+  if (value >= kLowest && value <= kHighest) {
+    // A whole value, as every counter of a whole count is, stays as it is
+    // without the call into the maths library.
+    const auto truncated = static_cast<T>(value);
+    if (static_cast<double>(truncated) == value) return truncated;
+  }
+  // std::nearbyint rounds in the current mode, which the program leaves at
+  // its default, to nearest with halves to even.
+  const double whole = std::nearbyint(value);
+  if (!(whole >= kLowest && whole <= kHighest)) {
+    raise_error(error::kOverflow, where);
+  }
+  return static_cast<T>(whole);
+}
+
+void open_test_file(const RunSettings& settings, int mode) {
+  open_file(settings.test_file_name, kTestFileChannel,
+            test_record_length(settings), mode);
+}
+
+}  // namespace
+
+std::int16_t test_record_length(const RunSettings& settings) {
+  return rounded<std::int16_t>(settings.record_length, "test_record_length");
+}
+
+std::int32_t test_record_number(double counter) {
+  return rounded<std::int32_t>(counter, "test_record_number");
+}
+
+std::string& read_buffer() {
+  static std::string buffer;
+  return buffer;
+}
+
+void open_test_file_for_output(const RunSettings& settings) {
+  open_test_file(settings, kModeOutput);
+}
+
+void open_test_file_for_input(const RunSettings& settings) {
+  open_test_file(settings, kModeInput);
+}
+
+void open_test_file_for_random(const RunSettings& settings) {
+  open_test_file(settings, kModeRandom);
+}
+
+void write_test_line(const RunSettings& settings) {
+  write_line(kTestFileChannel, settings.sample_record);
+}
+
+void read_test_line(std::string& read_buffer) {
+  read_line(kTestFileChannel, read_buffer);
+}
+
+bool test_file_at_end() { return at_end_of_file(kTestFileChannel); }
+
+std::int64_t test_file_size() { return file_length(kTestFileChannel); }
+
+void position_test_file_at_first_record() {
+  seek_record(kTestFileChannel, 1);
+}
+
+void write_test_record(const RunSettings& settings, double counter) {
+  put_record(kTestFileChannel, test_record_number(counter),
+             settings.sample_record);
+}
+
+void read_test_record(double counter, std::string& read_buffer) {
+  get_record(kTestFileChannel, test_record_number(counter), read_buffer);
+}
+
+void close_test_file() { close_all_files(); }
+
+void delete_test_file(const RunSettings& settings) {
+  delete_file(settings.test_file_name);
+}

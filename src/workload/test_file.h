@@ -1,0 +1,59 @@
+// The one test file on channel 1, as the tests use it: a line file written
+// and read in lines of `record_length` bytes, and a record file of
+// `record_length`-byte records. Thin wrappers over the file services; every
+// failure raises its RunError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "workload/run_settings.h"
+
+inline constexpr int kTestFileChannel = 1;
+
+// `record_length` as the 16-bit length of every open: nearest whole number,
+// halves to even. Raises 6 (Overflow) outside -32768 to 32767 or for NaN.
+std::int16_t test_record_length(const RunSettings& settings);
+
+// A loop counter as a record number: nearest whole number, halves to even.
+// Raises 6 (Overflow) outside the 32-bit range or for NaN.
+std::int32_t test_record_number(double counter);
+
+// The one text that receives every line and record read. Its storage is
+// kept from read to read; nothing looks at its content.
+std::string& read_buffer();
+
+// Opens `test_file_name` on channel 1 with length test_record_length().
+// Output creates a missing file and empties an existing one at its first
+// write (or close); random access creates a missing file.
+void open_test_file_for_output(const RunSettings& settings);
+void open_test_file_for_input(const RunSettings& settings);
+void open_test_file_for_random(const RunSettings& settings);
+
+// Appends `sample_record`, CR and LF to the line file.
+void write_test_line(const RunSettings& settings);
+
+// Reads the next line into `read_buffer`, reusing its storage.
+void read_test_line(std::string& read_buffer);
+
+// End-of-file test on channel 1 (line or record form).
+bool test_file_at_end();
+
+// The file's length in bytes; pending line output is written first.
+std::int64_t test_file_size();
+
+// Makes record 1 current: one positioning to offset 0.
+void position_test_file_at_first_record();
+
+// Writes `sample_record` as record `counter` (rounded as
+// test_record_number): one positioning, a 2-byte length, the text.
+void write_test_record(const RunSettings& settings, double counter);
+
+// Reads record `counter` into `read_buffer`, reusing its storage.
+void read_test_record(double counter, std::string& read_buffer);
+
+// Closes the test file if it is open; no effect otherwise.
+void close_test_file();
+
+// Deletes `test_file_name`.
+void delete_test_file(const RunSettings& settings);
