@@ -25,8 +25,12 @@ add_custom_target(vn_docs ALL DEPENDS ${VN_MAN_PAGE} ${VN_CHANGELOG})
 # The copyright file in Debian's machine-readable form, with the licence's
 # terms taken from LICENSE: every line indented by one blank, an empty line
 # written as " .".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE vn_licence)
 string(FIND "${vn_licence}" "Permission is hereby granted" vn_terms_start)
+if(vn_terms_start EQUAL -1)
+  message(FATAL_ERROR "LICENSE does not hold the MIT licence's terms")
+endif()
 string(SUBSTRING "${vn_licence}" ${vn_terms_start} -1 vn_terms)
 string(STRIP "${vn_terms}" vn_terms)
 string(REPLACE "\n" "\n " vn_terms " ${vn_terms}")
