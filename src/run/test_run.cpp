@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/program_end.h"
 #include "run/author_credit.h"
+#include "run/report_exports.h"
 #include "workload/ordered_reads.h"
 #include "workload/random_file_passes.h"
 #include "workload/random_read_write.h"
@@ -63,6 +64,7 @@ void run_tests() {
   show_settings_block(settings);
   print_text_at(1, 45, title_text());
   choose_drive(settings);
+  note_drive_before_run(settings);
   // The time spent at the prompt is part of no result.
   readings.run_start = start_reading();
   readings.run_start_ns = monotonic_nanoseconds();
