@@ -49,7 +49,10 @@ std::string text_or_unknown(const std::optional<std::string>& value) {
 std::string facts_list(const RunReport& report) {
   const DriveFacts& drive = report.drive;
   std::string free = "unknown";
-  if (drive.free_bytes) free = std::to_string(*drive.free_bytes) + " bytes";
+  if (drive.free_bytes) {
+    free = std::to_string(*drive.free_bytes) + " bytes (" +
+           fixed_number(static_cast<double>(*drive.free_bytes) / (1024.0 * 1024 * 1024), 1) + " GiB)";
+  }
   std::string rotational = "unknown";
   if (drive.rotational) rotational = *drive.rotational ? "yes" : "no";
   const std::pair<const char*, std::string> facts[] = {
