@@ -1,7 +1,6 @@
 #include "run/report_exports.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -9,12 +8,12 @@
 #include "files/drive_map.h"
 #include "host/drive_facts.h"
 #include "host/report_files.h"
-#include "host/write_fully.h"
 #include "report/csv_report.h"
 #include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/markdown_report.h"
 #include "report/run_report.h"
+#include "run/user_message.h"
 #include "workload/test_measures.h"
 
 namespace {
@@ -43,11 +42,6 @@ std::string local_time_now() {
   std::string iso = text;
   iso.insert(iso.size() - 2, ":");  // "+0100" becomes "+01:00"
   return iso;
-}
-
-void tell_user(const std::string& line) {
-  const std::string text = "vn: " + line + "\n";
-  write_fully(STDERR_FILENO, text.data(), text.size());
 }
 
 std::string report_text(ExportFormat format, const RunReport& report) {
@@ -81,7 +75,8 @@ void note_drive_before_run(const RunSettings& settings) {
   // Only a one-character drive text names a drive in the test file's name.
   const std::string& letter = settings.drive_letter;
   if (letter.size() != 1) return;
-  const char upper = letter[0] >= 'a' && letter[0] <= 'z' ? static_cast<char>(letter[0] - 32) : letter[0];
+  char upper = letter[0];
+  if (upper >= 'a' && upper <= 'z') upper = static_cast<char>(upper - 'a' + 'A');
   if (upper < 'A' || upper > 'Z') return;
   exports.drive.letter = std::string(1, upper);
   if (const std::string* directory = mapped_directory(letter[0])) {

@@ -18,6 +18,7 @@
 #include "run/report_exports.h"
 #include "run/test_run.h"
 #include "run/usage_screen.h"
+#include "run/user_message.h"
 #include "workload/run_settings.h"
 
 namespace {
@@ -50,8 +51,7 @@ constexpr int kBadOptionStatus = 2;
 // A problem with the program's own options: one line on standard error and
 // status 2, before anything is drawn.
 int refuse_options(const std::string& problem) {
-  const std::string line = "vn: " + problem + "\n";
-  write_fully(STDERR_FILENO, line.data(), line.size());
+  tell_user(problem);
   return kBadOptionStatus;
 }
 
