@@ -58,6 +58,8 @@ consistency='
 # --- A run per mode, held still: every shown time 0, every measured one
 # above 0, the records each pass's order gives for 25, and the stream byte
 # for byte that of the same run without exports.
+# For 25: step by 10 touches 1, 11 and 21; the crescendo reads 12 pairs,
+# the butterfly 11; the random pass reads and writes 25 times.
 records_25='{"Sequential write":25,"Sequential read":25,"Random file Creation":25,"Stepping-by-1":25,
   "Stepping-by-10":3,"Write-by-10":3,"Crescendo Read":24,"Butterfly Read":22,"Random Read/Write":50}'
 for mode in "" /S /R; do
