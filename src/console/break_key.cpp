@@ -117,6 +117,9 @@ void install_signal_handlers() {
 
 void act_on_signals() {
   const int signals = break_signals::pending.exchange(0);
+  if (signals & (break_signals::kHangUp | break_signals::kBreak | break_signals::kEnd)) {
+    note_ending(EndKind::kBreak);
+  }
   if (signals & break_signals::kHangUp) {
     console_display().hang_up();
     console_output("*Break*");

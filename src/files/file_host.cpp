@@ -3,6 +3,7 @@
 #include "host/posix_file_host.h"
 
 FileHost* file_host_detail::installed = &posix_file_host();
+TransferCounts host_transfers;
 
 void set_file_host(FileHost* host) {
   file_host_detail::installed = host != nullptr ? host : &posix_file_host();

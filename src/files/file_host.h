@@ -47,6 +47,25 @@ namespace file_host_detail {
 extern FileHost* installed;  // set_file_host's choice; never null
 }  // namespace file_host_detail
 
+// The reads, writes and positionings that the POSIX host has made (each
+// system call, a retry after EINTR included) and the bytes they moved. Only
+// channel files are read, written and positioned through the host, so these
+// are the test file's transfers. A test host counts nothing.
+struct TransferCounts {
+  std::uint64_t reads = 0;
+  std::uint64_t writes = 0;
+  std::uint64_t positionings = 0;
+  std::uint64_t bytes = 0;
+};
+extern TransferCounts host_transfers;
+
+// The transfers from `before` to `after`.
+inline TransferCounts transfers_between(const TransferCounts& before,
+                                        const TransferCounts& after) {
+  return {after.reads - before.reads, after.writes - before.writes,
+          after.positionings - before.positionings, after.bytes - before.bytes};
+}
+
 // The installed host: the POSIX one (host/posix_file_host.h) unless a test
 // installed another. Inline, as every transfer goes through it.
 inline FileHost& file_host() { return *file_host_detail::installed; }

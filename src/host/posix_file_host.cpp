@@ -38,11 +38,15 @@ class PosixFileHost final : public FileHost {
     return result_of(::close(fd));
   }
 
+  // Reads, writes and positionings are counted in host_transfers: one
+  // increment per call and one addition of the bytes moved.
   ssize_t read(int fd, void* buffer, std::size_t count) override {
     ssize_t n;
     do {
       n = ::read(fd, buffer, count);
+      ++host_transfers.reads;
     } while (n < 0 && errno == EINTR);
+    host_transfers.bytes += static_cast<std::uint64_t>(n > 0 ? n : 0);
     return result_of(n);
   }
 
@@ -50,11 +54,14 @@ class PosixFileHost final : public FileHost {
     ssize_t n;
     do {
       n = ::write(fd, buffer, count);
+      ++host_transfers.writes;
     } while (n < 0 && errno == EINTR);
+    host_transfers.bytes += static_cast<std::uint64_t>(n > 0 ? n : 0);
     return result_of(n);
   }
 
   off_t seek(int fd, off_t offset) override {
+    ++host_transfers.positionings;
     return result_of(::lseek(fd, offset, SEEK_SET));
   }
 

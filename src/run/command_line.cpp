@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <utility>
 
 #include "console/break_key.h"
 #include "files/error_number.h"
@@ -59,18 +59,76 @@ void examine_token(const std::string& slot) {
   if (prefix == "/F:") settings.sample_size = to_single_field(text_to_number(value));
 }
 
+constexpr ExportFormat kExportFormats[] = {ExportFormat::kJson, ExportFormat::kCsv,
+                                           ExportFormat::kMarkdown, ExportFormat::kHtml};
+
+// The format of an export option named `option` (without "=FILE"), if it is one.
+const ExportFormat* export_format_named(std::string_view option) {
+  for (const ExportFormat& format : kExportFormats) {
+    if (option == export_option_name(format)) return &format;
+  }
+  return nullptr;
+}
+
+void note_problem(CommandWords& words, std::string problem) {
+  if (words.problem.empty()) words.problem = std::move(problem);
+}
+
+// Takes the export option at argv[i] (and its FILE from the next word when
+// not written with "="); returns the index of the last word used.
+int take_export_option(CommandWords& words, ExportFormat format, int i, int argc,
+                       char** argv) {
+  const std::string_view word = argv[i];
+  const std::string name = export_option_name(format);
+  std::string file;
+  if (word.size() > name.size()) {
+    file = word.substr(name.size() + 1);
+  } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
+    file = argv[++i];
+  }
+  if (file.empty()) {
+    note_problem(words, name + " needs a file name (or - for standard output)");
+    return i;
+  }
+  for (const ExportTarget& target : words.exports) {
+    if (target.format == format) {
+      note_problem(words, name + " is given more than once");
+      return i;
+    }
+  }
+  words.exports.push_back({format, file});
+  return i;
+}
+
 }  // namespace
+
+const char* export_option_name(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::kJson: return "--export-json";
+    case ExportFormat::kCsv: return "--export-csv";
+    case ExportFormat::kMarkdown: return "--export-markdown";
+    case ExportFormat::kHtml: return "--export-html";
+  }
+  return "";
+}
 
 CommandWords read_command_words(int argc, char** argv) {
   CommandWords words;
+  for (int i = 1; i < argc; ++i) words.arguments.emplace_back(argv[i]);
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
+    const std::string_view word = argv[i];
+    const std::string_view option = word.substr(0, word.find('='));
+    if (word == "--version") {
       words.version = true;
-    } else if (std::strcmp(argv[i], "--help") == 0) {
+    } else if (word == "--help") {
       words.help = true;
+    } else if (const ExportFormat* format = export_format_named(option)) {
+      i = take_export_option(words, *format, i, argc, argv);
+    } else if (word.starts_with("--")) {
+      note_problem(words, "unknown option " + std::string(word));
     } else {
       if (!words.tail.empty()) words.tail += ' ';
-      words.tail += argv[i];
+      words.tail += word;
     }
   }
   return words;

@@ -4,14 +4,36 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+// A report the user asked for: --export-json FILE and its kin. FILE "-" is
+// standard output.
+enum class ExportFormat { kJson, kCsv, kMarkdown, kHtml };
+struct ExportTarget {
+  ExportFormat format;
+  std::string file;
+};
+
+// The option's name on the command line ("--export-json").
+const char* export_option_name(ExportFormat format);
 
 // The words a user typed after the program name, less the platform's own
-// --version and --help, which are noted apart.
+// options: --version and --help, noted apart, and the export options.
 struct CommandWords {
   std::string tail;  // the other words joined by single blanks
   bool version = false;
   bool help = false;
+  std::vector<std::string> arguments;  // every word as given, for the report
+  std::vector<ExportTarget> exports;   // in the order given
+  // An option the program cannot take, as one line for the user: an export
+  // option without FILE or given twice, or an unknown "--" option. Empty
+  // when every option is good.
+  std::string problem;
 };
+
+// Takes the export options as "--export-json FILE" or "--export-json=FILE";
+// a following word that begins with "--" is no FILE. Every other word that
+// begins with "--" is unknown. The first problem met is kept.
 CommandWords read_command_words(int argc, char** argv);
 
 // Cuts `tail` into pieces at blanks, one per "/", and examines them into the

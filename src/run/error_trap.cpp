@@ -1,7 +1,10 @@
 #include "run/error_trap.h"
 
+#include <string>
+
 #include "console/break_key.h"
 #include "console/console.h"
+#include "console/number_text.h"
 #include "console/program_end.h"
 #include "files/file_services.h"
 #include "workload/run_settings.h"
@@ -10,9 +13,13 @@ namespace {
 
 bool trap_armed = false;
 
+float size_estimate() {
+  const RunSettings& settings = run_settings();
+  return (settings.sample_size + 2) * settings.record_count;
+}
+
 void print_disk_full_message() {
   const RunSettings& settings = run_settings();
-  const float size_estimate = (settings.sample_size + 2) * settings.record_count;
   print_text(" ", true);
   print_text(" ", true);
   sound_bell();
@@ -21,7 +28,7 @@ void print_disk_full_message() {
   print_text(" is full.  Please delete some files if you", true);
   print_text("Wish to continue - the temporary file this program creates is", true);
   print_text("approximately ", false);
-  print_single(size_estimate, false);
+  print_single(size_estimate(), false);
   print_text(" bytes.", true);
 }
 
@@ -37,6 +44,19 @@ const char* trap_message(ErrorNumber number) {
   }
 }
 
+// The text the trap shows for `number`, its lines joined by "\n" (the
+// disk-full message without its blank lines), or empty.
+std::string trap_text(ErrorNumber number) {
+  if (number == error::kDiskFull) {
+    return "Drive:  " + run_settings().drive_letter +
+           " is full.  Please delete some files if you\n"
+           "Wish to continue - the temporary file this program creates is\n"
+           "approximately " + single_text(size_estimate()) + "  bytes.";
+  }
+  const char* message = trap_message(number);
+  return message != nullptr ? message : "";
+}
+
 }  // namespace
 
 void arm_error_trap() { trap_armed = true; }
@@ -44,6 +64,7 @@ bool error_trap_armed() { return trap_armed; }
 
 void error_trap(ErrorNumber number) {
   trap_armed = false;  // an error from here on is not trapped again
+  note_ending(EndKind::kError, number, trap_text(number));
   close_all_files();
   sound_bell();
   if (number == error::kDiskFull) {
@@ -56,12 +77,14 @@ void error_trap(ErrorNumber number) {
 }
 
 void untrapped_report(const RunError& error) {
-  console_output_line_end();
-  console_output(error_message(error.number()));
+  std::string text = error_message(error.number());
   if (error.number() < kFirstUntrappableError && error.where() != nullptr) {
-    console_output(" in ");
-    console_output(error.where());
+    text += " in ";
+    text += error.where();
   }
+  note_ending(EndKind::kError, error.number(), text);
+  console_output_line_end();
+  console_output(text);
   console_output_line_end();
 }
 

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <new>
+#include <string>
 #include <unistd.h>
 
 #include "clock/clock.h"
@@ -14,13 +15,16 @@
 #include "host/write_fully.h"
 #include "run/command_line.h"
 #include "run/error_trap.h"
+#include "run/report_exports.h"
 #include "run/test_run.h"
 #include "run/usage_screen.h"
+#include "run/user_message.h"
 #include "workload/run_settings.h"
 
 namespace {
 
 constexpr char kVersionLine[] = "Vantrel v2.6\n";
+constexpr int kBadOptionStatus = 2;
 
 // The steps of a run, from the disk reset to the end of the program.
 [[noreturn]] void start_run(const CommandWords& words) {
@@ -44,18 +48,29 @@ constexpr char kVersionLine[] = "Vantrel v2.6\n";
   }
 }
 
+// A problem with the program's own options: one line on standard error and
+// status 2, before anything is drawn.
+int refuse_options(const std::string& problem) {
+  tell_user(problem);
+  return kBadOptionStatus;
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv) {
   CommandWords words;
   try {
     words = read_command_words(argc, argv);
+    if (!words.problem.empty()) return refuse_options(words.problem);
     if (words.version) {
       write_fully(STDOUT_FILENO, kVersionLine, sizeof kVersionLine - 1);
       return 0;
     }
     std::setlocale(LC_CTYPE, "");
     prepare_clock();
+    if (const std::string problem = prepare_exports(words); !problem.empty()) {
+      return refuse_options(problem);
+    }
     install_signal_handlers();
     load_drive_map();
     open_console_on_host();
@@ -72,5 +87,6 @@ int run_program(int argc, char** argv) {
     status = end.status;
   }
   close_console_on_host();
+  write_exports();
   return status;
 }

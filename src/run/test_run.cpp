@@ -8,12 +8,14 @@
 #include "console/console.h"
 #include "console/program_end.h"
 #include "run/author_credit.h"
+#include "run/report_exports.h"
 #include "workload/ordered_reads.h"
 #include "workload/random_file_passes.h"
 #include "workload/random_read_write.h"
 #include "workload/run_settings.h"
 #include "workload/sequential_group.h"
 #include "workload/test_file.h"
+#include "workload/test_measures.h"
 
 namespace {
 
@@ -62,10 +64,14 @@ void run_tests() {
   show_settings_block(settings);
   print_text_at(1, 45, title_text());
   choose_drive(settings);
+  note_drive_before_run(settings);
   // The time spent at the prompt is part of no result.
   readings.run_start = start_reading();
+  readings.run_start_ns = monotonic_nanoseconds();
   readings.write_start = start_reading();
+  readings.write_start_ns = monotonic_nanoseconds();
   readings.sequential_start = start_reading();
+  readings.sequential_start_ns = monotonic_nanoseconds();
   // Opened for output in every mode: a file left by an earlier run is
   // emptied, a missing one created.
   open_test_file_for_output(settings);
@@ -82,16 +88,20 @@ void run_tests() {
 
 void finish_run() {
   const RunSettings& settings = run_settings();
+  const RunReadings& readings = run_readings();
   close_test_file();
-  const std::int32_t overall = seconds_since(run_readings().run_start);
+  const std::int64_t end_ns = monotonic_nanoseconds();
+  const std::int32_t overall = seconds_since(readings.run_start);
   print_text_at(14, 5, std::string(28, '-'));
   print_text_at(14, 50, "---------------------------");
   print_text_at(15, 50, "Overall: ");
   print_long_at(15, 60, overall);
   print_text_at(15, 70, "seconds");
+  note_total(run_measures().overall, overall, readings.run_start_ns, end_ns);
   print_text_at(17, 5, "Deleting test file . . .");
   if (settings.test_mode != "S") delete_test_file(settings);
   print_text_at(17, 5, blank_run(50));
   print_text_at(19, 50, "----- Test complete -----");
+  note_ending(EndKind::kComplete);
   end_program(0);
 }

@@ -75,6 +75,7 @@ void print_lines(const char* const (&lines)[N]) {
 }  // namespace
 
 void show_usage_screen() {
+  run_ending().usage_shown = true;  // no test runs: a run without a report
   clear_screen();
   print_text(std::string("Vantrel (VN) v2.6 ........................... By:  ") + kAuthorCredit, true);
   print_lines(kPageOneBody);

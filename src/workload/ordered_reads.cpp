@@ -6,6 +6,7 @@
 #include "clock/clock.h"
 #include "console/console.h"
 #include "workload/test_file.h"
+#include "workload/test_measures.h"
 
 namespace {
 
@@ -18,9 +19,11 @@ double half_way_index(const RunSettings& settings) {
 }  // namespace
 
 void run_crescendo_read_test(const RunSettings& settings) {
+  const TransferCounts before = host_transfers;
   open_test_file_for_random(settings);
   print_text_at(10, 5, "Processing Crescendo Read Test");
   const std::int32_t start = start_reading();
+  const std::int64_t start_ns = monotonic_nanoseconds();
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
   double falling = settings.record_count;
@@ -30,17 +33,22 @@ void run_crescendo_read_test(const RunSettings& settings) {
     read_test_record(falling, buffer);
     falling -= 1;
   }
+  const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t elapsed = seconds_since(start);
   print_text_at(10, 5, blank_run(70));
   print_text_at(10, 5, "Crescendo Read :  ");
   print_long_at(10, 30, elapsed);
   close_test_file();
+  note_test(TestKind::kCrescendoRead, elapsed, start_ns, end_ns,
+            2 * loop_passes(1, half_way, 1), before);
 }
 
 void run_butterfly_read_test(const RunSettings& settings) {
+  const TransferCounts before = host_transfers;
   open_test_file_for_random(settings);
   print_text_at(11, 5, "Processing Butterfly Read Test");
   const std::int32_t start = start_reading();
+  const std::int64_t start_ns = monotonic_nanoseconds();
   std::string& buffer = read_buffer();
   const double half_way = half_way_index(settings);
   const double limit = settings.record_count;
@@ -51,9 +59,14 @@ void run_butterfly_read_test(const RunSettings& settings) {
     read_test_record(upper, buffer);
     read_test_record(lower, buffer);
   }
+  const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t elapsed = seconds_since(start);
   print_text_at(11, 5, blank_run(70));
   print_text_at(11, 5, "Butterfly Read: ");
   print_long_at(11, 30, elapsed);
   close_test_file();
+  // The lower index runs from h - 1 down to 1 before the upper one can pass
+  // record_count: h - 1 pairs.
+  note_test(TestKind::kButterflyRead, elapsed, start_ns, end_ns,
+            2 * loop_passes(2, half_way, 1), before);
 }

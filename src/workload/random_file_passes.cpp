@@ -6,6 +6,7 @@
 #include "clock/clock.h"
 #include "console/console.h"
 #include "workload/test_file.h"
+#include "workload/test_measures.h"
 
 namespace {
 
@@ -20,39 +21,58 @@ void show_pass_time(int row, std::string_view label, std::int32_t elapsed) {
 // single-precision counters up to 2^24, and every loop ends.
 
 void run_step_by_1_read(const RunSettings& settings) {
+  const TransferCounts before = host_transfers;
   const std::int32_t start = start_reading();
+  const std::int64_t start_ns = monotonic_nanoseconds();
   print_text_at(7, 5, "Processing a step-by-1 read");
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
   const double limit = settings.record_count;
   for (double record = 1; record <= limit; record += 1) read_test_record(record, buffer);
-  show_pass_time(7, "Stepping-by-1 :", seconds_since(start));
+  const std::int64_t end_ns = monotonic_nanoseconds();
+  const std::int32_t elapsed = seconds_since(start);
+  show_pass_time(7, "Stepping-by-1 :", elapsed);
+  note_test(TestKind::kSteppingBy1, elapsed, start_ns, end_ns, loop_passes(1, limit, 1), before);
 }
 
 void run_step_by_10_read(const RunSettings& settings) {
+  const TransferCounts before = host_transfers;
   print_text_at(8, 5, "Processing a step-by-10 read");
   const std::int32_t start = start_reading();
+  const std::int64_t start_ns = monotonic_nanoseconds();
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
   const double limit = settings.record_count;
   for (double record = 1; record <= limit; record += 10) read_test_record(record, buffer);
-  show_pass_time(8, "Stepping-by-10 :", seconds_since(start));
+  const std::int64_t end_ns = monotonic_nanoseconds();
+  const std::int32_t elapsed = seconds_since(start);
+  show_pass_time(8, "Stepping-by-10 :", elapsed);
+  note_test(TestKind::kSteppingBy10, elapsed, start_ns, end_ns, loop_passes(1, limit, 10),
+            before);
 }
 
 void run_step_by_10_write(const RunSettings& settings) {
+  const TransferCounts before = host_transfers;
   print_text_at(9, 5, "Processing a step-by-10 write");
   const std::int32_t start = start_reading();
+  const std::int64_t start_ns = monotonic_nanoseconds();
   position_test_file_at_first_record();
   const double limit = settings.record_count;
   for (double record = 1; record <= limit; record += 10) write_test_record(settings, record);
-  show_pass_time(9, "Write-by-10 :", seconds_since(start));
+  const std::int64_t end_ns = monotonic_nanoseconds();
+  const std::int32_t elapsed = seconds_since(start);
+  show_pass_time(9, "Write-by-10 :", elapsed);
+  note_test(TestKind::kWriteBy10, elapsed, start_ns, end_ns, loop_passes(1, limit, 10), before);
 }
 
 }  // namespace
 
 void run_random_file_creation(const RunSettings& settings, RunReadings& readings) {
+  const TransferCounts before = host_transfers;
   const std::int32_t start = start_reading();
+  const std::int64_t start_ns = monotonic_nanoseconds();
   readings.random_group_start = start_reading();
+  readings.random_group_start_ns = monotonic_nanoseconds();
   close_test_file();
   open_test_file_for_random(settings);
   const double limit = settings.record_count;
@@ -62,6 +82,7 @@ void run_random_file_creation(const RunSettings& settings, RunReadings& readings
     print_single(static_cast<float>(record), true);
     write_test_record(settings, record);
   }
+  const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t elapsed = seconds_since(start);
   print_text_at(6, 1, blank_run(79));
   print_text_at(6, 5, "Random file Creation :  ");
@@ -71,6 +92,8 @@ void run_random_file_creation(const RunSettings& settings, RunReadings& readings
   print_single_at(6, 60, size);
   print_text_at(6, 70, "bytes");
   close_test_file();
+  note_test(TestKind::kRandomFileCreation, elapsed, start_ns, end_ns, loop_passes(1, limit, 1),
+            before);
 }
 
 void run_stepping_tests(const RunSettings& settings) {

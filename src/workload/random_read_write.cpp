@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "files/error_number.h"
 #include "workload/test_file.h"
+#include "workload/test_measures.h"
 
 double random_record_number(double counter, float fraction) {
   // The fraction is a 24-bit state over 2^24 and the counter is whole, so
@@ -19,7 +20,9 @@ double random_record_number(double counter, float fraction) {
 
 void run_random_read_write_test(const RunSettings& settings, const RunReadings& readings,
                                 RandomGenerator& generator) {
+  const TransferCounts before = host_transfers;
   const std::int32_t start = start_reading();
+  const std::int64_t start_ns = monotonic_nanoseconds();
   open_test_file_for_random(settings);
   print_text_at(12, 5, "Processing Random Read/Write . . .");
   std::string& buffer = read_buffer();
@@ -47,14 +50,19 @@ void run_random_read_write_test(const RunSettings& settings, const RunReadings& 
     write_test_record(settings, write_record);
   }
   close_test_file();
+  const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t elapsed = seconds_since(start);
   print_text_at(12, 1, blank_run(70));
   print_text_at(13, 1, blank_run(70));
   print_text_at(12, 5, "Random Read/Write: ");
   print_long_at(12, 30, elapsed);
+  note_test(TestKind::kRandomReadWrite, elapsed, start_ns, end_ns, std::int64_t{2} * count,
+            before);
+  const std::int64_t total_end_ns = monotonic_nanoseconds();
   const std::int32_t total = seconds_since(readings.random_group_start);
   print_text_at(11, 50, "Random");
   print_text_at(12, 50, "Total:");
   print_long_at(12, 60, total);
   print_text_at(12, 70, "seconds");
+  note_total(run_measures().random, total, readings.random_group_start_ns, total_end_ns);
 }

@@ -15,12 +15,17 @@ struct RunSettings {
   std::string sample_record;  // sample_size characters "9", or empty
 };
 
-// Start readings in whole seconds since midnight (see start_reading).
+// Start readings in whole seconds since midnight (see start_reading), each
+// with the monotonic clock read beside it (nanoseconds) for the report.
 struct RunReadings {
   std::int32_t run_start = 0;           // the Overall time
   std::int32_t write_start = 0;         // the sequential write
   std::int32_t sequential_start = 0;    // the sequential group's total
   std::int32_t random_group_start = 0;  // the random-access group's total
+  std::int64_t run_start_ns = 0;
+  std::int64_t write_start_ns = 0;
+  std::int64_t sequential_start_ns = 0;
+  std::int64_t random_group_start_ns = 0;
 };
 
 // The run's one instance of each.

@@ -5,6 +5,7 @@
 #include "clock/clock.h"
 #include "console/console.h"
 #include "workload/test_file.h"
+#include "workload/test_measures.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ namespace {
 // to a count beyond 2^24 still steps by 1 and ends; below that they take the
 // same values. Each counter is shown in the single-precision number format.
 
-void run_sequential_write(const RunSettings& settings, std::int32_t write_start) {
+void run_sequential_write(const RunSettings& settings, const RunReadings& readings) {
+  const TransferCounts before = host_transfers;
   const double limit = settings.record_count;
   for (double line = 1; line <= limit; line += 1) {
     place_cursor(3, 5);
@@ -20,7 +22,8 @@ void run_sequential_write(const RunSettings& settings, std::int32_t write_start)
     print_single(static_cast<float>(line), true);
     write_test_line(settings);
   }
-  const std::int32_t elapsed = seconds_since(write_start);
+  const std::int64_t end_ns = monotonic_nanoseconds();
+  const std::int32_t elapsed = seconds_since(readings.write_start);
   print_text_at(3, 5, blank_run(70));
   print_text_at(3, 5, "Sequential write :  ");
   print_long_at(3, 30, elapsed, false);
@@ -31,11 +34,15 @@ void run_sequential_write(const RunSettings& settings, std::int32_t write_start)
   print_text_at(3, 50, "Size:  ");
   print_single_at(3, 60, size);
   print_text_at(3, 70, "bytes");
+  note_test(TestKind::kSequentialWrite, elapsed, readings.write_start_ns, end_ns,
+            loop_passes(1, limit, 1), before);
 }
 
 void run_sequential_read(const RunSettings& settings) {
+  const TransferCounts before = host_transfers;
   print_text_at(4, 5, "Reading sequentially . . .");
   const std::int32_t read_start = start_reading();
+  const std::int64_t start_ns = monotonic_nanoseconds();
   open_test_file_for_input(settings);
   std::string& buffer = read_buffer();
   double count = 0;
@@ -46,22 +53,27 @@ void run_sequential_read(const RunSettings& settings) {
     print_text("Record:  ", false);
     print_single(static_cast<float>(count), true);
   }
+  const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t elapsed = seconds_since(read_start);
   print_text_at(4, 5, blank_run(30));
   print_text_at(4, 5, "Sequential read  :  ");
   print_long_at(4, 30, elapsed);
   close_test_file();
   print_text_at(5, 1, blank_run(79));
+  note_test(TestKind::kSequentialRead, elapsed, start_ns, end_ns,
+            static_cast<std::int64_t>(count), before);
 }
 
 }  // namespace
 
 void run_sequential_group(const RunSettings& settings, const RunReadings& readings) {
-  run_sequential_write(settings, readings.write_start);
+  run_sequential_write(settings, readings);
   run_sequential_read(settings);
   delete_test_file(settings);
+  const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t total = seconds_since(readings.sequential_start);
   print_text_at(4, 50, "Total: ");
   print_long_at(4, 60, total);
   print_text_at(4, 70, "seconds");
+  note_total(run_measures().sequential, total, readings.sequential_start_ns, end_ns);
 }

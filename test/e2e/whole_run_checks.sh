@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # bench/whole-run on small counts with the programs under test: a real vn
 # passes its completion checks on both displays, and a vn that did less
-# (fewer records, no random-access group, the test file left behind) is
-# refused on the display where it ran, whatever its time.
+# (fewer records, no random-access group, the test file left behind, no
+# reports with --exports) is refused on the display where it ran, whatever
+# its time.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 command -v script >/dev/null 2>&1 || skip "script is not installed"
 [[ -x /usr/bin/time ]] || skip "/usr/bin/time is not installed"
@@ -53,6 +54,17 @@ refused fewer terminal 'did not show the size 10200 twice'
 refused sequential_only stream 'did not show "Writing Record:  300 "'
 refused sequential_only terminal 'did not show the size 10200 twice'
 refused leaves_file terminal 'left the test file behind'
+
+# With --exports each vn run writes the four reports; a vn that writes none
+# is refused.
+bench_with "$VN_BIN" --exports
+[[ $(grep -c 'median ratio' "$work/out.txt") == 2 ]] ||
+  fail "real vn with exports: no median for both displays: $(tr '\n' '|' <"$work/out.txt")"
+make_vn no_reports 'args=(); for a in "$@"; do [[ $a == --export-* ]] && break; args+=("$a"); done; exec "$VN" "${args[@]}"'
+bench_with "$work/no_reports" --exports --display stream
+if [[ $status == 0 ]] || ! grep -q -- 'wrote no r.json' "$work/out.txt"; then
+  fail "no_reports: wanted a failure naming the missing report, got status $status: $(tr '\n' '|' <"$work/out.txt")"
+fi
 
 [[ -n $(find "$work" -name 'TEST$$VN.SPD' -o -name '.vn-whole-run-*' | head -1) ]] &&
   fail "whole-run left its scratch directory or a test file behind"

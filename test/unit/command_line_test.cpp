@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "console/program_end.h"
 #include "fake_console.h"
 #include "files/error_number.h"
@@ -122,6 +126,55 @@ TEST(CommandWords, PlatformWordsAreTakenOut) {
   EXPECT_EQ(words.tail, "/D:E /S");
   EXPECT_TRUE(words.help);
   EXPECT_TRUE(words.version);
+}
+
+}  // namespace
+
+namespace {
+
+CommandWords words_of(std::vector<std::string> words) {
+  std::vector<char*> argv = {const_cast<char*>("vn")};
+  for (std::string& word : words) argv.push_back(word.data());
+  return read_command_words(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandWords, ExportOptionsAreTakenOutBeforeTheSwitches) {
+  const CommandWords words =
+      words_of({"/D:C", "--export-json", "r.json", "/N:5", "--export-csv=-",
+                "--export-markdown=a=b.md", "--export-html", "-"});
+  EXPECT_EQ(words.tail, "/D:C /N:5");
+  EXPECT_EQ(words.problem, "");
+  ASSERT_EQ(words.exports.size(), 4u);
+  const std::pair<ExportFormat, std::string> want[] = {
+      {ExportFormat::kJson, "r.json"}, {ExportFormat::kCsv, "-"},
+      {ExportFormat::kMarkdown, "a=b.md"}, {ExportFormat::kHtml, "-"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(words.exports[i].format, want[i].first);
+    EXPECT_EQ(words.exports[i].file, want[i].second);
+  }
+  EXPECT_EQ(words.arguments.size(), 8u);  // every word as given
+  EXPECT_EQ(words.arguments[4], "--export-csv=-");
+}
+
+TEST(CommandWords, BadOptionsAreNamed) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* problem;
+  } cases[] = {
+      {{"/S", "--export-json"}, "--export-json needs a file name (or - for standard output)"},
+      {{"--export-csv="}, "--export-csv needs a file name (or - for standard output)"},
+      {{"--export-html", "--export-csv", "x"}, "--export-html needs a file name (or - for standard output)"},
+      {{"--export-json", "a", "--export-json=b"}, "--export-json is given more than once"},
+      {{"--exports", "a"}, "unknown option --exports"},
+      {{"--export-jsonx=a"}, "unknown option --export-jsonx=a"},
+      {{"--"}, "unknown option --"},
+      {{"--foo", "--export-json"}, "unknown option --foo"},  // the first problem is kept
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(words_of(c.words).problem, c.problem) << c.words.front();
+  }
+  // A single dash is no option: the word joins the tail as before.
+  EXPECT_EQ(words_of({"-x", "/S"}).tail, "-x /S");
 }
 
 }  // namespace

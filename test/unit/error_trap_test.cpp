@@ -85,6 +85,22 @@ TEST_F(ErrorTrapTest, DiskFullFigureFollowsTheSettings) {
   EXPECT_EQ(trap(61).back(), "approximately  51000  bytes.");
 }
 
+// The ending kept for the run's report holds the number and the very text
+// the trap showed, its lines joined by "\n" without the blank ones.
+TEST_F(ErrorTrapTest, EndingHoldsTheTextShown) {
+  for (ErrorNumber number : {61, 75, 9}) {
+    std::string shown;
+    for (const std::string& line : trap(number)) {
+      if (line.empty()) continue;
+      shown += (shown.empty() ? "" : "\n") + line;
+    }
+    const RunEnding& ending = run_ending();
+    EXPECT_EQ(ending.kind, EndKind::kError) << number;
+    EXPECT_EQ(ending.error_number, number);
+    EXPECT_EQ(ending.message, shown) << number;
+  }
+}
+
 TEST_F(ErrorTrapTest, UntrappedErrorsReportAndWaitForAKey) {
   place_cursor(4, 1);
   int status = -1;
@@ -96,6 +112,8 @@ TEST_F(ErrorTrapTest, UntrappedErrorsReportAndWaitForAKey) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(screen_text(5), "Disk not ready in close_all_files");
   EXPECT_EQ(screen_text(7), "Hit any key to return to system");
+  EXPECT_EQ(run_ending().error_number, 71);
+  EXPECT_EQ(run_ending().message, "Disk not ready in close_all_files");
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// What the report says of the drive under test and of the system, read
+// before the run starts. A fact the host does not show is left empty.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct DriveFacts {
+  std::optional<std::string> letter;         // the drive letter, upper case
+  std::optional<std::string> directory;      // the drive's directory, absolute
+  std::optional<std::string> file_system;    // its type name ("ext4")
+  std::optional<std::string> mount_point;
+  std::optional<std::string> mount_source;   // "/dev/sda1"
+  std::optional<std::string> mount_options;  // "rw,relatime"
+  std::optional<std::uint64_t> free_bytes;   // available to the user
+  std::optional<std::string> device_model;
+  std::optional<bool> rotational;
+};
+
+struct SystemFacts {
+  std::string kernel;   // "Linux 6.1.0-18-amd64"
+  std::string machine;  // "x86_64"
+};

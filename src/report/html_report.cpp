@@ -1,0 +1,160 @@
+#include "report/html_report.h"
+
+#include <algorithm>
+
+#include "report/report_rates.h"
+#include "report/report_text.h"
+
+namespace {
+
+constexpr char kStyle[] = R"(
+body { margin: 24px 36px; font: 15px/1.4 "DejaVu Sans", "Segoe UI", Helvetica, Arial, sans-serif;
+       color: #1f2430; background: #fbfbfd; }
+h1 { font-size: 22px; margin: 0 0 4px; }
+p { margin: 0 0 4px; color: #3c4353; }
+p.ending-error, p.ending-break { color: #a3261b; font-weight: bold; }
+dl { display: grid; grid-template-columns: max-content minmax(0, 1fr) max-content minmax(0, 1fr);
+     gap: 3px 14px; margin: 14px 0 20px; font-size: 14px; }
+dt { color: #6a7080; }
+dd { margin: 0; font-family: "DejaVu Sans Mono", Menlo, Consolas, monospace; overflow-wrap: anywhere; }
+.results { display: flex; flex-wrap: wrap; gap: 28px; align-items: flex-start; }
+table { border-collapse: collapse; font-size: 14px; background: #fff; }
+th, td { padding: 5px 10px; border-bottom: 1px solid #e3e5ec; text-align: right; white-space: nowrap; }
+th { background: #eef0f5; font-weight: 600; }
+th:first-child, td:first-child { text-align: left; }
+td { font-variant-numeric: tabular-nums; }
+tr.total td { font-weight: bold; background: #f4f5f9; }
+figure { margin: 0; }
+figcaption { font-weight: bold; margin-bottom: 6px; }
+svg text { font-size: 13px; fill: #1f2430; }
+rect.bar { fill: #3b6fd4; }
+rect.bar.sequential { fill: #2f8f6b; }
+.key { font-weight: normal; font-size: 13px; margin-left: 12px; }
+.key::before { content: ""; display: inline-block; width: 12px; height: 12px; margin-right: 5px;
+               vertical-align: -1px; background: #3b6fd4; }
+.key.sequential::before { background: #2f8f6b; }
+)";
+
+// Chart geometry in pixels: labels left of the bars, values right of them.
+constexpr int kLabelWidth = 160;
+constexpr double kBarSpace = 300;
+constexpr int kChartWidth = 560;
+constexpr int kRowHeight = 28;
+constexpr int kBarHeight = 18;
+
+std::string text_or_unknown(const std::optional<std::string>& value) {
+  return value ? html_escaped(*value) : "unknown";
+}
+
+std::string facts_list(const RunReport& report) {
+  const DriveFacts& drive = report.drive;
+  std::string free = "unknown";
+  if (drive.free_bytes) {
+    free = std::to_string(*drive.free_bytes) + " bytes (" +
+           fixed_number(static_cast<double>(*drive.free_bytes) / (1024.0 * 1024 * 1024), 1) + " GiB)";
+  }
+  std::string rotational = "unknown";
+  if (drive.rotational) rotational = *drive.rotational ? "yes" : "no";
+  const std::pair<const char*, std::string> facts[] = {
+      {"Directory", text_or_unknown(drive.directory)},
+      {"File system", text_or_unknown(drive.file_system)},
+      {"Mounted at", text_or_unknown(drive.mount_point)},
+      {"Source", text_or_unknown(drive.mount_source)},
+      {"Options", text_or_unknown(drive.mount_options)},
+      {"Free before", html_escaped(free)},
+      {"Device", text_or_unknown(drive.device_model)},
+      {"Rotational", rotational},
+      {"System", html_escaped(report.system.kernel + " " + report.system.machine)},
+      {"Started", html_escaped(report.started)},
+  };
+  std::string html = "<dl>\n";
+  for (const auto& [name, value] : facts) {
+    html += std::string("<dt>") + name + "</dt><dd>" + value + "</dd>\n";
+  }
+  return html + "</dl>\n";
+}
+
+std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
+
+std::string results_table(const RunReport& report) {
+  std::string html =
+      "<table>\n<thead><tr><th>test</th><th>shown s</th><th>seconds</th><th>records</th>"
+      "<th>MiB/s</th><th>&micro;s per record</th></tr></thead>\n<tbody>\n";
+  for (const ReportTest& test : report.tests) {
+    html += "<tr data-test=\"" + html_escaped(test.name) + "\">" + cell(html_escaped(test.name)) +
+            cell(std::to_string(test.seconds_shown)) + cell(fixed_number(test.seconds, 6)) +
+            cell(std::to_string(test.records)) + cell(readable_number(mib_per_second(test))) +
+            cell(readable_number(microseconds_per_record(test))) + "</tr>\n";
+  }
+  for (const NamedTotal& named : named_totals(report)) {
+    if (!*named.total) continue;
+    const ReportTotal& total = **named.total;
+    html += std::string("<tr class=\"total\" data-total=\"") + named.key + "\">" +
+            cell(named.label) + cell(std::to_string(total.seconds_shown)) +
+            cell(fixed_number(total.seconds, 6)) + cell("") + cell("") + cell("") + "</tr>\n";
+  }
+  return html + "</tbody>\n</table>\n";
+}
+
+std::string bar_chart(const RunReport& report) {
+  double fastest = 0;
+  for (const ReportTest& test : report.tests) {
+    fastest = std::max(fastest, mib_per_second(test).value_or(0));
+  }
+  const int height = static_cast<int>(report.tests.size()) * kRowHeight + 8;
+  std::string svg =
+      "<figure>\n<figcaption>MiB/s per test <span class=\"key sequential\">sequential</span> "
+      "<span class=\"key random\">random</span></figcaption>\n<svg width=\"" +
+                    std::to_string(kChartWidth) + "\" height=\"" + std::to_string(height) +
+                    "\" role=\"img\" aria-label=\"MiB/s per test\">\n";
+  int y = 4;
+  for (const ReportTest& test : report.tests) {
+    const std::optional<double> rate = mib_per_second(test);
+    const double width = fastest > 0 ? kBarSpace * rate.value_or(0) / fastest : 0;
+    const std::string name = html_escaped(test.name);
+    const std::string middle = std::to_string(y + kBarHeight / 2 + 5);
+    svg += "<text x=\"" + std::to_string(kLabelWidth - 8) + "\" y=\"" + middle +
+           "\" text-anchor=\"end\">" + name + "</text>\n";
+    svg += "<rect class=\"bar " + html_escaped(test.group) + "\" data-test=\"" + name +
+           "\" data-mib-per-second=\"" + (rate ? exact_number(*rate) : "") + "\" x=\"" +
+           std::to_string(kLabelWidth) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+           fixed_number(width, 3) + "\" height=\"" + std::to_string(kBarHeight) + "\"/>\n";
+    svg += "<text x=\"" + fixed_number(kLabelWidth + width + 6, 3) + "\" y=\"" + middle + "\">" +
+           (rate ? readable_number(rate) : "no rate") + "</text>\n";
+    y += kRowHeight;
+  }
+  return svg + "</svg>\n</figure>\n";
+}
+
+}  // namespace
+
+std::string html_escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string html_report(const RunReport& report) {
+  const std::string drive = drive_phrase(report.drive, report.settings.drive);
+  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                     html_escaped(report.program_name + " report: " + drive) + "</title>\n<style>" +
+                     kStyle + "</style>\n</head>\n<body>\n";
+  html += "<h1>" + html_escaped(report.program_name + " " + report.program_version + ", drive " +
+                                report.drive.letter.value_or(report.settings.drive) + ":") +
+          "</h1>\n";
+  html += "<p>" + html_escaped(settings_phrase(report.settings)) + "</p>\n";
+  html += "<p class=\"ending-" + html_escaped(report.ending.kind) + "\">Ended " +
+          html_escaped(report.ended) + ": " + html_escaped(ending_phrase(report)) + "</p>\n";
+  html += facts_list(report);
+  html += "<div class=\"results\">\n" + results_table(report) + bar_chart(report) + "</div>\n";
+  return html + "</body>\n</html>\n";
+}

@@ -1,0 +1,15 @@
+// The report as one self-contained HTML page: inline CSS and SVG, no script,
+// nothing fetched. It shows the settings, the drive, a table of the tests
+// and the totals, and a horizontal bar chart of MiB/s per test, laid out to
+// be read whole at 1280 x 800. Each test's table row and bar carry its name
+// in `data-test`; a bar's width is in proportion to its rate.
+#pragma once
+
+#include <string>
+
+#include "report/run_report.h"
+
+std::string html_report(const RunReport& report);
+
+// `text` with &, <, >, " and ' written as character references.
+std::string html_escaped(const std::string& text);

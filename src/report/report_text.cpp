@@ -1,0 +1,89 @@
+#include "report/report_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+std::string exact_number(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string fixed_number(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string readable_number(const std::optional<double>& value) {
+  if (!value) return "";
+  const double magnitude = std::fabs(*value);
+  int decimals = 0;
+  if (magnitude > 0 && magnitude < 1000) {
+    decimals = 3 - static_cast<int>(std::floor(std::log10(magnitude)));
+    if (decimals > 6) decimals = 6;
+  }
+  return fixed_number(*value, decimals);
+}
+
+namespace {
+
+std::string whole_or_exact(double value) {
+  if (std::trunc(value) == value && std::fabs(value) < 9e15) {
+    return std::to_string(static_cast<long long>(value));
+  }
+  return exact_number(value);
+}
+
+}  // namespace
+
+std::string settings_phrase(const ReportSettings& settings) {
+  std::string tests = "sequential and random tests";
+  if (settings.test_mode == "S") tests = "sequential tests only";
+  if (settings.test_mode == "R") tests = "random-access tests only";
+  return whole_or_exact(settings.record_count) + " records of " +
+         whole_or_exact(settings.record_length) + " bytes, " + tests;
+}
+
+std::string drive_phrase(const DriveFacts& drive, const std::string& drive_as_given) {
+  std::string text = "drive " + drive.letter.value_or(drive_as_given) + ":";
+  if (drive.directory) text += " " + *drive.directory;
+  if (drive.file_system) {
+    text += ", " + *drive.file_system;
+    if (drive.mount_source) text += " on " + *drive.mount_source;
+    if (drive.mount_point) text += " (mounted at " + *drive.mount_point + ")";
+  }
+  if (drive.device_model) text += ", " + *drive.device_model;
+  if (drive.rotational) text += *drive.rotational ? ", rotational" : ", not rotational";
+  if (drive.free_bytes) {
+    text += ", " + fixed_number(static_cast<double>(*drive.free_bytes) / (1024.0 * 1024 * 1024), 1) +
+            " GiB free";
+  }
+  return text;
+}
+
+std::string ending_phrase(const RunReport& report) {
+  const ReportEnding& ending = report.ending;
+  if (ending.kind == "complete") return "complete";
+  std::string text = ending.kind;
+  if (ending.kind == "error") {
+    text += " " + std::to_string(ending.number);
+    if (!ending.message.empty()) {
+      std::string message = ending.message;
+      for (char& c : message) {
+        if (c == '\n') c = ' ';
+      }
+      text += ": " + message;
+    }
+  }
+  const std::size_t finished = report.tests.size();
+  text += " after " + std::to_string(finished) + (finished == 1 ? " test" : " tests");
+  return text;
+}
+
+std::array<NamedTotal, 3> named_totals(const RunReport& report) {
+  return {{{"Sequential total", "sequential", &report.sequential_total},
+           {"Random total", "random", &report.random_total},
+           {"Overall", "overall", &report.overall_total}}};
+}

@@ -1,0 +1,39 @@
+// Number and phrase texts shared by the CSV, Markdown and HTML reports.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "report/run_report.h"
+
+// The shortest text that reads back as `value` ("0.0123", "340000").
+std::string exact_number(double value);
+
+// `value` with `decimals` digits after the point ("0.012346").
+std::string fixed_number(double value, int decimals);
+
+// `value` with about four significant digits and no exponent, for people:
+// "3457", "345.7", "0.01235". Empty when there is no value.
+std::string readable_number(const std::optional<double>& value);
+
+// "10000 records of 34 bytes, sequential and random tests".
+std::string settings_phrase(const ReportSettings& settings);
+
+// "drive C: /srv/data, ext4 on /dev/sda1 (mounted at /srv), Samsung SSD,
+// not rotational, 12.5 GiB free"; the facts not known are left out.
+std::string drive_phrase(const DriveFacts& drive, const std::string& drive_as_given);
+
+// "complete", "error 61: Drive:  F is full. ..." (lines joined by blanks),
+// "break"; followed by the number of tests that finished when not complete.
+std::string ending_phrase(const RunReport& report);
+
+// A total with its label for the tables ("Sequential total", "Random
+// total", "Overall") and its key ("sequential", "random", "overall").
+struct NamedTotal {
+  const char* label;
+  const char* key;
+  const std::optional<ReportTotal>* total;
+};
+// The three totals in that order.
+std::array<NamedTotal, 3> named_totals(const RunReport& report);

@@ -1,0 +1,71 @@
+// The run's results as data: what the four report writers put out. Made
+// after the run from the settings, the measures of the tests that finished
+// and the way the run ended.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/program_end.h"
+#include "report/drive_facts.h"
+#include "workload/run_settings.h"
+#include "workload/test_measures.h"
+
+struct ReportSettings {
+  std::string drive;  // the drive as given
+  double record_count = 0;
+  double sample_size = 0;
+  double record_length = 0;
+  std::string test_mode;  // "S", "R", or "B" for both
+};
+
+struct ReportTest {
+  std::string name;   // the label as the screen shows it: "Sequential write"
+  std::string group;  // "sequential" or "random"
+  std::int32_t seconds_shown = 0;
+  double seconds = 0;        // the same span on the monotonic clock
+  std::int64_t records = 0;  // lines or records; a read and a write count twice
+  std::uint64_t bytes = 0;
+  std::uint64_t reads = 0;
+  std::uint64_t writes = 0;
+  std::uint64_t positionings = 0;
+  std::uint64_t calls() const { return reads + writes + positionings; }
+};
+
+struct ReportTotal {
+  std::int32_t seconds_shown = 0;
+  double seconds = 0;
+};
+
+struct ReportEnding {
+  std::string kind;  // "complete", "error" or "break"
+  int number = 0;    // for an error: its number and the text it showed
+  std::string message;
+};
+
+struct RunReport {
+  std::string program_name = "Vantrel";
+  std::string program_version = "2.6";
+  std::string started;  // ISO 8601 with the UTC offset
+  std::string ended;
+  std::vector<std::string> command_line;  // the words after the program name
+  ReportSettings settings;
+  DriveFacts drive;
+  SystemFacts system;
+  std::vector<ReportTest> tests;  // in run order
+  std::optional<ReportTotal> sequential_total;
+  std::optional<ReportTotal> random_total;
+  std::optional<ReportTotal> overall_total;
+  ReportEnding ending;
+};
+
+// The settings, tests, totals and ending of a run; the caller adds the
+// times, the command line and the facts.
+RunReport make_run_report(const RunSettings& settings, const RunMeasures& measures,
+                          const RunEnding& ending);
+
+// A single-precision setting as the number its shortest text names (0.4f
+// gives 0.4, not 0.4000000059604645).
+double setting_value(float value);

@@ -1,0 +1,103 @@
+#include "run/report_exports.h"
+
+#include <time.h>
+
+#include <vector>
+
+#include "console/program_end.h"
+#include "files/drive_map.h"
+#include "host/drive_facts.h"
+#include "host/report_files.h"
+#include "report/csv_report.h"
+#include "report/html_report.h"
+#include "report/json_report.h"
+#include "report/markdown_report.h"
+#include "report/run_report.h"
+#include "run/user_message.h"
+#include "workload/test_measures.h"
+
+namespace {
+
+struct PlannedExports {
+  std::vector<ExportTarget> targets;
+  std::vector<std::string> arguments;
+  std::string started;
+  DriveFacts drive;
+};
+
+PlannedExports& planned() {
+  static PlannedExports exports;
+  return exports;
+}
+
+// The wall clock now as local time in ISO 8601 with the UTC offset:
+// "2026-12-24T09:31:49+01:00".
+std::string local_time_now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  char text[64];
+  if (strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return "";
+  std::string iso = text;
+  iso.insert(iso.size() - 2, ":");  // "+0100" becomes "+01:00"
+  return iso;
+}
+
+std::string report_text(ExportFormat format, const RunReport& report) {
+  switch (format) {
+    case ExportFormat::kJson: return json_report(report);
+    case ExportFormat::kCsv: return csv_report(report);
+    case ExportFormat::kMarkdown: return markdown_report(report);
+    case ExportFormat::kHtml: return html_report(report);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string prepare_exports(const CommandWords& words) {
+  for (const ExportTarget& target : words.exports) {
+    const std::string problem = report_file_problem(target.file);
+    if (!problem.empty()) return std::string(export_option_name(target.format)) + ": " + problem;
+  }
+  PlannedExports& exports = planned();
+  exports.targets = words.exports;
+  exports.arguments = words.arguments;
+  exports.started = local_time_now();
+  return "";
+}
+
+void note_drive_before_run(const RunSettings& settings) {
+  PlannedExports& exports = planned();
+  if (exports.targets.empty()) return;
+  exports.drive = DriveFacts{};
+  // Only a one-character drive text names a drive in the test file's name.
+  const std::string& letter = settings.drive_letter;
+  if (letter.size() != 1) return;
+  char upper = letter[0];
+  if (upper >= 'a' && upper <= 'z') upper = static_cast<char>(upper - 'a' + 'A');
+  if (upper < 'A' || upper > 'Z') return;
+  exports.drive.letter = std::string(1, upper);
+  if (const std::string* directory = mapped_directory(letter[0])) {
+    read_drive_facts(*directory, exports.drive);
+  }
+}
+
+void write_exports() {
+  const PlannedExports& exports = planned();
+  if (exports.targets.empty() || run_ending().usage_shown) return;
+  RunReport report = make_run_report(run_settings(), run_measures(), run_ending());
+  report.started = exports.started;
+  report.ended = local_time_now();
+  report.command_line = exports.arguments;
+  report.drive = exports.drive;
+  report.system = read_system_facts();
+  for (const ExportTarget& target : exports.targets) {
+    const std::string failure = write_report_file(target.file, report_text(target.format, report));
+    if (!failure.empty()) {
+      tell_user(std::string(export_option_name(target.format)) + ": could not write " +
+                target.file + ": " + failure);
+    }
+  }
+}

@@ -1,0 +1,26 @@
+// The reports asked for with --export-json, --export-csv, --export-markdown
+// and --export-html: their files checked before anything is drawn, the
+// drive's facts read before the run starts, and every report written when
+// the run has ended, by whatever path. A run that showed the usage screen
+// ran no test and writes no report.
+#pragma once
+
+#include <string>
+
+#include "run/command_line.h"
+#include "workload/run_settings.h"
+
+// Keeps the reports asked for in `words` and the command line, and notes
+// the time the program started. Returns the line to show when a report's
+// file cannot be written ("--export-json: no directory /x"), else empty.
+std::string prepare_exports(const CommandWords& words);
+
+// Reads the facts of the drive named by `settings` when a report was asked
+// for; nothing otherwise. Called once the drive is known, before the first
+// start reading.
+void note_drive_before_run(const RunSettings& settings);
+
+// Writes each report asked for, in the order given, after the run has ended
+// and the console has been given back. A report that cannot be written
+// gives one line on standard error; the others are still written.
+void write_exports();

@@ -1,0 +1,31 @@
+#include "report/report_rates.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReportRates, FromSecondsRecordsAndBytes) {
+  ReportTest test;
+  test.seconds = 0.5;
+  test.records = 1000;
+  test.bytes = 3 * 1048576;
+  EXPECT_DOUBLE_EQ(*records_per_second(test), 2000);
+  EXPECT_DOUBLE_EQ(*mib_per_second(test), 6);
+  EXPECT_DOUBLE_EQ(*microseconds_per_record(test), 500);
+}
+
+TEST(ReportRates, NoRateWithoutTimeOrRecords) {
+  ReportTest instant;
+  instant.records = 10;
+  instant.bytes = 340;
+  EXPECT_FALSE(records_per_second(instant));
+  EXPECT_FALSE(mib_per_second(instant));
+  EXPECT_FALSE(microseconds_per_record(instant));
+  ReportTest empty;
+  empty.seconds = 0.25;
+  EXPECT_EQ(*records_per_second(empty), 0);
+  EXPECT_EQ(*mib_per_second(empty), 0);
+  EXPECT_FALSE(microseconds_per_record(empty));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "report/report_text.h"
+
+#include <gtest/gtest.h>
+
+#include "report_fixture.h"
+
+namespace {
+
+TEST(ReportText, Numbers) {
+  const std::pair<double, const char*> readable[] = {
+      {3456.7, "3457"}, {345.67, "345.7"}, {34.567, "34.57"}, {1.0, "1.000"},
+      {0.012345, "0.01235"}, {0.0000012, "0.000001"}, {0, "0"}, {1234567.8, "1234568"},
+  };
+  for (const auto& [value, want] : readable) EXPECT_EQ(readable_number(value), want) << value;
+  EXPECT_EQ(readable_number(std::nullopt), "");
+  EXPECT_EQ(exact_number(0.1), "0.1");
+  EXPECT_EQ(exact_number(340000), "340000");
+  EXPECT_EQ(fixed_number(0.0123456789, 6), "0.012346");
+}
+
+TEST(ReportText, Phrases) {
+  RunReport report = sample_report();
+  EXPECT_EQ(settings_phrase(report.settings), "4 records of 34 bytes, sequential and random tests");
+  report.settings = {"c", 7.5, 0.4, 2.4, "R"};
+  EXPECT_EQ(settings_phrase(report.settings), "7.5 records of 2.4 bytes, random-access tests only");
+  // Facts not known are left out; the drive as given stands in for a letter.
+  EXPECT_EQ(drive_phrase(DriveFacts{}, "q"), "drive q:");
+  EXPECT_EQ(ending_phrase(report), "complete");
+  report.ending = {"break", 0, ""};
+  EXPECT_EQ(ending_phrase(report), "break after 3 tests");
+  report.tests.resize(1);
+  report.ending = {"error", 9, ""};
+  EXPECT_EQ(ending_phrase(report), "error 9 after 1 test");
+}
+
+}  // namespace
