@@ -1,7 +1,7 @@
 // The line editor fed arbitrary keys through the key seam, starting from
-// any place on the screen: the line it returns stays within 255 characters
-// and holds no control code, and the screen model's cursor stays on the
-// screen after every key.
+// any place on the screen: the line it returns stays within 255 characters,
+// holds no control code and is what the screen shows, and the screen
+// model's cursor stays on the screen after every key.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -31,6 +31,18 @@ class CheckedKeys final : public ScriptedKeys {
   }
 };
 
+// The cells from `row`, `column` onwards in reading order hold `text`.
+void check_shown(const ScreenModel& screen, int row, int column, const std::string& text) {
+  for (const char c : text) {
+    if (column > kScreenColumns) {
+      ++row;
+      column = 1;
+    }
+    require(row <= kScreenRows && screen.cells[row - 1][column - 1] == static_cast<std::uint8_t>(c));
+    ++column;
+  }
+}
+
 }  // namespace
 
 // Input: the start row and column, then keys: a 0 byte and the next byte
@@ -47,6 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       screen.cells[row][column] = static_cast<std::uint8_t>('A' + (row + column) % 26);
   screen.row = 1 + data[0] % kScreenRows;
   screen.column = 1 + data[1] % kPendingWrapColumn;
+  // Where the line starts: a cursor in pending_wrap goes to the next row.
+  int start_row = screen.row;
+  int start_column = screen.column;
+  if (start_column == kPendingWrapColumn) {
+    start_row = start_row < kWindowRows ? start_row + 1 : kWindowRows;
+    start_column = 1;
+  }
+  const std::uint32_t scrolls_before = screen.scroll_count + (screen.column == kPendingWrapColumn && screen.row >= kWindowRows);
 
   keys.keys.clear();
   for (std::size_t i = 2; i < size; ++i) {
@@ -68,5 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char c : line) require(static_cast<unsigned char>(c) >= 32);
   check_cursor(screen);
   require(screen.column == 1);
+  // A line started in the window has moved up by one row per scroll; a
+  // first row on row 25 stays there and wraps onto the window.
+  const int scrolled = static_cast<int>(screen.scroll_count - scrolls_before);
+  if (start_row <= kWindowRows && start_row - scrolled >= 1)
+    check_shown(screen, start_row - scrolled, start_column, line);
   return 0;
 }

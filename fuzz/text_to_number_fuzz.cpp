@@ -1,6 +1,6 @@
 // text_to_number over arbitrary text: it either gives a finite number that is
-// never negative zero or raises 6 or 13. Plain decimal and &H / &O texts are
-// also checked against values worked out another way.
+// never negative zero or raises 6 or 13. Decimal and &H / &O texts are also
+// checked against values worked out another way.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -15,26 +15,52 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// True when `text` is exactly [-+]digits[.digits][e[-+]digits], a form that
-// strtod reads the same way.
-bool is_plain_decimal(std::string_view text) {
+// The reading of a decimal text worked out another way: blanks, tabs, line
+// feeds and carriage returns dropped, the longest start that has the form
+// [-+]digits[.digits][E[-+]digits] (D for E too) read by strtod. False for
+// text with "&" or "%", whose based forms and type checks are not modelled;
+// `overflow` when the value is beyond the double range.
+bool reference_decimal(std::string_view text, double& value, bool& overflow) {
+  if (text.find_first_of("&%") != std::string_view::npos) return false;
+  std::string compact;
+  for (const char c : text)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') compact.push_back(c);
+  std::string number;
   std::size_t i = 0;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  const std::size_t first_digit = i;
-  while (i < text.size() && is_digit(text[i])) ++i;
-  if (i == first_digit) return false;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && is_digit(text[i])) ++i;
+  if (i < compact.size() && (compact[i] == '-' || compact[i] == '+')) number.push_back(compact[i++]);
+  bool any_digit = false;
+  while (i < compact.size() && is_digit(compact[i])) {
+    any_digit = true;
+    number.push_back(compact[i++]);
   }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    const std::size_t first_exponent_digit = i;
-    while (i < text.size() && is_digit(text[i])) ++i;
-    if (i == first_exponent_digit) return false;
+  if (i < compact.size() && compact[i] == '.') {
+    number.push_back(compact[i++]);
+    while (i < compact.size() && is_digit(compact[i])) {
+      any_digit = true;
+      number.push_back(compact[i++]);
+    }
   }
-  return i == text.size();
+  if (i < compact.size() && std::string_view("EeDd").find(compact[i]) != std::string_view::npos) {
+    std::string exponent = "e";
+    ++i;
+    if (i < compact.size() && (compact[i] == '-' || compact[i] == '+')) exponent.push_back(compact[i++]);
+    bool exponent_digit = false;
+    while (i < compact.size() && is_digit(compact[i])) {
+      exponent_digit = true;
+      exponent.push_back(compact[i++]);
+    }
+    if (exponent_digit) number += exponent;
+  }
+  overflow = false;
+  if (!any_digit) {
+    value = 0;
+    return true;
+  }
+  errno = 0;
+  value = std::strtod(number.c_str(), nullptr);
+  overflow = errno == ERANGE && std::isinf(value);
+  if (value == 0) value = 0;  // no negative zero
+  return true;
 }
 
 // The value of "&H..." or "&O..." (`text` after the "&"), when the whole text
@@ -71,25 +97,25 @@ bool based_value(std::string_view text, double& value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  double expected = 0;
+  bool expect_overflow = false;
+  const bool modelled = reference_decimal(text, expected, expect_overflow);
+
   double value = 0;
   try {
     value = text_to_number(text);
   } catch (const RunError& raised) {
     if (raised.number() != error::kOverflow && raised.number() != error::kTypeMismatch) std::abort();
-    // Only text that has a type character or a long number can fail.
+    // Only a type character can mismatch.
     if (raised.number() == error::kTypeMismatch && text.find_first_of("%&") == std::string::npos)
       std::abort();
+    if (modelled && !expect_overflow) std::abort();
     return 0;
   }
   if (!std::isfinite(value)) std::abort();
   if (value == 0 && std::signbit(value)) std::abort();
-
-  if (is_plain_decimal(text)) {
-    errno = 0;
-    double expected = std::strtod(text.c_str(), nullptr);
-    const bool overflow = errno == ERANGE && std::isinf(expected);
-    if (overflow) std::abort();  // should have raised 6
-    if (expected == 0) expected = 0;  // no negative zero
+  if (modelled) {
+    if (expect_overflow) std::abort();
     // Below the smallest normal double the reading may flush to zero.
     if (value != expected && !(value == 0 && std::fabs(expected) < 0x1p-1022)) std::abort();
   }
