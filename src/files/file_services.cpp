@@ -380,7 +380,7 @@ void write_line(int number, std::string_view text) {
   Channel& channel = open_channel(number, kWhere);
   if (channel.mode != kModeOutput) raise_error(error::kBadFileMode, kWhere);
   const std::size_t size = static_cast<std::size_t>(channel.length);
-  const auto put = [number, size, kWhere](std::string_view bytes) {
+  const auto put = [number, size](std::string_view bytes) {
     while (!bytes.empty()) {
       Channel& open = *channels[number];
       // A full buffer goes out only when a further byte arrives.
