@@ -7,6 +7,7 @@
 #include "clock/random_generator.h"
 #include "console/console.h"
 #include "console/program_end.h"
+#include "files/drive_lock.h"
 #include "run/author_credit.h"
 #include "workload/ordered_reads.h"
 #include "workload/random_file_passes.h"
@@ -62,6 +63,10 @@ void run_tests() {
   show_settings_block(settings);
   print_text_at(1, 45, title_text());
   choose_drive(settings);
+  // A second run on this drive would empty and rewrite the file this one
+  // times: refused (70) before anything is touched. Taken before the start
+  // readings, so that it is part of no result.
+  lock_drive(settings.drive_letter);
   // The time spent at the prompt is part of no result.
   readings.run_start = start_reading();
   readings.write_start = start_reading();
