@@ -26,10 +26,21 @@ ends_with() {
 }
 
 vn() { VN_DRIVE_C="$work/c" timeout 30 "$VN_BIN" "$@"; }
-# Starts the program in the background with $pid its own process.
+# Starts the program in the background with $pid its own process. A
+# script's background job would ignore SIGINT and SIGQUIT (and the program
+# leaves them so): they get their default back, as from a terminal.
 vn_background() {
-  VN_DRIVE_C="$work/c" "$VN_BIN" "$@" </dev/null >out.txt &
+  VN_DRIVE_C="$work/c" env --default-signal=INT,QUIT "$VN_BIN" "$@" </dev/null >out.txt &
   pid=$!
+}
+# Waits up to 10 s for the test file to reach $1 bytes.
+wait_for_test_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [[ $(stat -c %s "$test_file" 2>/dev/null || echo -1) -ge $1 ]] && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 # A drive letter that names no directory: the first opening fails.
@@ -51,10 +62,10 @@ ends_with "empty answer" out.txt 'Test which drive:     ? \r\n'"$(printf '%79s')
 # A break in the middle of the sequential write: "*Break*" where the cursor
 # stands, no key wait without a terminal, status 0, the file left with every
 # line written so far.
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP QUIT; do
   rm -f "$test_file"
   vn_background /D:C /N:100000000
-  sleep 0.5
+  wait_for_test_file 34 || fail "SIG$signal: no test file"
   kill -"$signal" "$pid"
   wait "$pid"
   expect_equal "SIG$signal status" 0 "$?"
@@ -66,14 +77,39 @@ done
 rm -f "$test_file"
 vn_background /D:C /N:300000 /R
 # The creation is done when the file holds every record.
-for _ in $(seq 200); do
-  [[ $(stat -c %s "$test_file" 2>/dev/null || echo 0) -ge $((300000 * 34)) ]] && break
-  sleep 0.05
-done
+wait_for_test_file $((300000 * 34))
 kill -INT "$pid"
 wait "$pid"
 ends_with "break in a quiet pass" out.txt '*Break*'
 [[ -e $test_file ]] || fail "break in a quiet pass: test file gone"
+
+# Signals that the caller set to be ignored stay ignored, neither caught nor
+# acted on: here SIGHUP under nohup, and SIGINT and SIGQUIT, which a
+# script's background job ignores (as after trap '' INT). SIGTERM still
+# ends the run as a break.
+signal_bit() {  # signal_bit PID FIELD SIGNAL: that signal's bit of FIELD
+  local mask
+  mask=$(awk -v field="$2:" '$1 == field { print $2 }' "/proc/$1/status")
+  echo $(((0x$mask >> ($(kill -l "$3") - 1)) & 1))
+}
+rm -f "$test_file"
+VN_DRIVE_C="$work/c" nohup "$VN_BIN" /D:C /N:100000000 </dev/null >out.txt 2>/dev/null &
+pid=$!
+wait_for_test_file 34 || fail "nohup: no test file"
+for signal in HUP INT QUIT; do
+  expect_equal "nohup: SIG$signal ignored" "1 0" "$(signal_bit $pid SigIgn $signal) $(signal_bit $pid SigCgt $signal)"
+  kill -"$signal" "$pid"
+done
+expect_equal "nohup: SIGTERM caught" 1 "$(signal_bit $pid SigCgt TERM)"
+sleep 0.3
+if kill -0 "$pid" 2>/dev/null; then
+  kill -TERM "$pid"
+  wait "$pid"
+  expect_equal "nohup: status" 0 "$?"
+  ends_with "nohup: SIGTERM" out.txt '\r\n*Break*'
+else
+  fail "nohup: an ignored signal ended the run"
+fi
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: full and read-only drives skipped"
