@@ -11,6 +11,7 @@
 #include "files/drive_map.h"
 #include "files/file_services.h"
 #include "host/console_host.h"
+#include "host/standard_streams.h"
 #include "host/write_fully.h"
 #include "run/command_line.h"
 #include "run/error_trap.h"
@@ -47,6 +48,7 @@ constexpr char kVersionLine[] = "Vantrel v2.6\n";
 }  // namespace
 
 int run_program(int argc, char** argv) {
+  open_closed_standard_streams();
   CommandWords words;
   try {
     words = read_command_words(argc, argv);
