@@ -49,6 +49,30 @@ expect_equal "unmapped drive status" 0 "$?"
 ends_with "unmapped drive" out.txt 'Vantrel v2.6 by the Vantrel team\r\n\aPlease specify a valid drive\r\n'
 VN_DRIVE_E="$work/gone" vn /D:E /N:3 </dev/null >out.txt
 ends_with "missing directory" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
+# Drives that name no usable directory: a path longer than PATH_MAX, a loop
+# of symbolic links, a regular file. The same ending, and nothing changed.
+ln -s loop-b "$work/loop-a"
+ln -s loop-a "$work/loop-b"
+printf 'kept\n' >"$work/plain"
+for directory in "$(printf '/x%.0s' {1..2100})" "$work/loop-a" "$work/plain"; do
+  VN_DRIVE_E="$directory" vn /D:E /N:3 </dev/null >out.txt
+  ends_with "drive at ${directory:0:30}" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
+done
+expect_equal "the regular file at a drive's place" kept "$(cat "$work/plain")"
+# A directory that the user may neither list nor write in (as root: run as
+# nobody): the first opening is refused, the same ending.
+if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null 2>&1; then
+  mkdir -m 000 "$work/closed"
+  chmod 711 "$work"
+  VN_DRIVE_E="$work/closed" setpriv --reuid=65534 --regid=65534 --clear-groups \
+    timeout 30 "$VN_BIN" /D:E /N:3 </dev/null >out.txt
+  ends_with "directory without permission" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
+fi
+# A directory whose name is no UTF-8 is a directory like any other.
+odd="$work/$(printf 'n\xff\xfe')"
+mkdir "$odd"
+VN_DRIVE_E="$odd" vn /D:E /N:3 </dev/null >out.txt
+ends_with "drive with a name that is no UTF-8" out.txt 'Test complete -----\r\n'
 
 # A record length the file services refuse (/F:-2 gives 0): 5, bell only.
 vn /D:C /F:-2 </dev/null >out.txt
@@ -109,6 +133,35 @@ if kill -0 "$pid" 2>/dev/null; then
   ends_with "nohup: SIGTERM" out.txt '\r\n*Break*'
 else
   fail "nohup: an ignored signal ended the run"
+fi
+
+# Little memory (a low limit on the address space), with the largest
+# records: a run either ends its start-up with "Out of memory" or runs to
+# its end, status 0 and no test file left either way; none is ended by a
+# signal. Address randomisation is off, so that each limit meets the same
+# place in the start-up on every run.
+if setarch -R true 2>/dev/null; then
+  rm -f "$test_file"
+  endings=""
+  for limit in $(seq 5000 25 8000); do
+    (ulimit -v "$limit" && VN_DRIVE_C="$work/c" exec setarch -R "$VN_BIN" /D:C /F:32765 /N:5 \
+      </dev/null >out.txt 2>/dev/null)
+    status=$?
+    ((status == 127)) && continue  # the loader itself found too little
+    if ((status != 0)); then
+      fail "ulimit -v $limit: status $status"
+    elif [[ $(cat out.txt) == "Out of memory" ]]; then
+      endings+="o"
+    elif [[ $(tail -c 27 out.txt) == *"----- Test complete -----"* ]]; then
+      endings+="c"
+    else
+      fail "ulimit -v $limit: ended with $(tail -c 40 out.txt | od -An -c | tr -s ' \n' ' ')"
+    fi
+    [[ -e $test_file ]] && { fail "ulimit -v $limit: test file left"; rm -f "$test_file"; }
+  done
+  [[ $endings == *c* ]] || fail "no run completed under any of the limits: $endings"
+else
+  echo "setarch -R is refused here: low memory limits not checked"
 fi
 
 if [[ $(id -u) -ne 0 ]]; then
