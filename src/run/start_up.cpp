@@ -41,7 +41,7 @@ std::terminate_handler runtime_terminate = nullptr;
     report_out_of_memory();
     std::_Exit(0);
   }
-  runtime_terminate();
+  if (runtime_terminate != nullptr) runtime_terminate();
   std::abort();
 }
 
