@@ -93,7 +93,11 @@ for signal in INT TERM HUP QUIT; do
   kill -"$signal" "$pid"
   wait "$pid"
   expect_equal "SIG$signal status" 0 "$?"
-  ends_with "SIG$signal text" out.txt '\r\n*Break*'
+  # The cursor stands at the start of a line, or after "Writing sample:  "
+  # when the signal came between the label and the count.
+  last_line=$(tail -c 40 out.txt | tr '\r' '\n' | tail -n 1)
+  [[ $last_line == "*Break*" || $last_line == "Writing sample:  *Break*" ]] ||
+    fail "SIG$signal text: the output ends with [$last_line]"
   size=$(stat -c %s "$test_file" 2>/dev/null || echo 0)
   (( size > 0 && size % 34 == 0 )) || fail "SIG$signal: test file of $size bytes"
 done
@@ -130,7 +134,7 @@ if kill -0 "$pid" 2>/dev/null; then
   kill -TERM "$pid"
   wait "$pid"
   expect_equal "nohup: status" 0 "$?"
-  ends_with "nohup: SIGTERM" out.txt '\r\n*Break*'
+  [[ $(tail -c 7 out.txt) == "*Break*" ]] || fail "nohup: SIGTERM did not end the run with *Break*"
 else
   fail "nohup: an ignored signal ended the run"
 fi
