@@ -77,8 +77,9 @@ VN_DRIVE_C="$work/c" timeout 20 strace -f -y -o "$work/second.trace" "$VN_BIN" /
   </dev/null >"$work/second.out"
 expect_equal "second run's status" 0 "$?"
 expect_refused "same drive" "$work/second.out"
-grep -F "$test_file" "$work/second.trace" | head -3 | grep -q . &&
+if grep -qF "$test_file" "$work/second.trace"; then
   fail "the second run touched the test file: $(grep -F "$test_file" "$work/second.trace" | head -3)"
+fi
 expect_equal "test file while the second run ran" "$size_before" "$(stat -c '%s %Y %i' "$work/c/$test_file")"
 release_and_check_complete "same drive"
 awk -f "$lib/transfer_events.awk" "$work/first.trace" >"$work/got.txt"
