@@ -13,9 +13,6 @@ trap 'end_server; for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || umount 
 mkdir -p "$work/c"
 test_file="TEST\$\$VN.SPD"
 
-history_now() { T capture-pane -p -J -S -; }
-pane_format() { T display-message -p "$1"; }
-
 # Runs `vn SWITCHES...` straight from the interactive shell (so that
 # Ctrl+\ goes to it alone), with the terminal's settings taken before it
 # and right after it, before the shell could repair anything.
@@ -26,17 +23,6 @@ start_run() {
 
 # The running program: the shell's one child.
 vn_pid() { ps -o pid= --ppid "$(pane_format '#{pane_pid}')" | tr -d ' '; }
-
-# Sends `key` until a line matches `pattern`: the closing key wait drops
-# the keys typed during its first moment.
-send_until() {
-  local key=$1 pattern=$2 i
-  for ((i = 0; i < 10; i++)); do
-    T send-keys "$key"
-    wait_for_line_within 10 "$pattern" && return 0
-  done
-  wait_for_line "$pattern"
-}
 
 # After start_run: status 0, the same modes, the cursor shown, the
 # alternate screen and the keypad mode off.

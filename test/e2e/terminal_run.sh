@@ -56,8 +56,6 @@ wait_for_line '^EXIT=0$' || fail "the long run did not end"
 # The same run with the wall clock held, three times: as it is, through a
 # storm of resizes, and stopped by Ctrl+Z and taken back by fg. Each leaves
 # the same results screen.
-history_now() { T capture-pane -p -J -S -; }
-pane_format() { T display-message -p "$1"; }
 # The 22 rows of the results screen, above the last EXIT= line.
 final_screen() {
   history_now >"$work/history.txt"
