@@ -69,6 +69,25 @@ if wait_for_line '^    Writing sample: '; then
   fi
 fi
 
+# --- The terminal goes away while a key is awaited, the hang-up ignored ----
+# Started with SIGHUP ignored, the program is told nothing when the line
+# goes; the key wait sees the terminal hung up and ends (instead of
+# waking at once, again and again).
+start_shell 80 25
+T send-keys "(trap '' HUP; exec $VN_BIN '/?')" Enter
+if wait_for_line '^Press a key \. \. \.$'; then
+  pid=$(vn_pid)
+  end_server
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "terminal gone, SIGHUP ignored: still running after 5 s ($(ps -o stat=,time= -p "$pid"))"
+    kill -KILL "$pid"
+  fi
+fi
+
 # --- A full drive: two bells, each sent after the text before it -----------
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the full drive is skipped"
