@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -75,6 +76,7 @@ class NullFileHost final : public FileHost {
   int check_directory(const char*) override { return 0; }
   int list_directory(const char*, std::vector<std::string>&) override { return 0; }
   int sync_file_system(const char*) override { return 0; }
+  int lock_directory(const char*) override { return -ENOLCK; }
 
   // The next input open reads kRecords lines (-1: record reads only).
   void expect_lines() { lines_left_ = kRecords; }

@@ -20,7 +20,8 @@ namespace {
 void note_signal(int signal_number) {
   int bit = 0;
   switch (signal_number) {
-    case SIGINT: bit = break_signals::kBreak; break;
+    case SIGINT:
+    case SIGQUIT: bit = break_signals::kBreak; break;
     case SIGTERM: bit = break_signals::kEnd; break;
     case SIGHUP: bit = break_signals::kHangUp; break;
     case SIGTSTP: bit = break_signals::kStop; break;
@@ -35,6 +36,17 @@ void set_handler(int signal_number, void (*handler)(int)) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(signal_number, &action, nullptr);
+}
+
+// A signal that the caller set to be ignored (nohup, the background jobs
+// of a script) stays ignored; any other is caught.
+void catch_unless_ignored(int signal_number) {
+  struct sigaction inherited {};
+  if (sigaction(signal_number, nullptr, &inherited) == 0 &&
+      (inherited.sa_flags & SA_SIGINFO) == 0 && inherited.sa_handler == SIG_IGN) {
+    return;
+  }
+  set_handler(signal_number, note_signal);
 }
 
 // Closing can fail on a drive that fails again; the program is ending
@@ -107,10 +119,9 @@ void stop_for_shell() {
 }  // namespace
 
 void install_signal_handlers() {
-  set_handler(SIGINT, note_signal);
-  set_handler(SIGTERM, note_signal);
-  set_handler(SIGHUP, note_signal);
-  set_handler(SIGTSTP, note_signal);
+  for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) {
+    catch_unless_ignored(signal_number);
+  }
   set_handler(SIGPIPE, SIG_IGN);
   set_handler(SIGXFSZ, SIG_IGN);
 }

@@ -9,7 +9,7 @@
 #include <atomic>
 
 namespace break_signals {
-inline constexpr int kBreak = 1;    // Ctrl+C (SIGINT)
+inline constexpr int kBreak = 1;    // Ctrl+C (SIGINT) or Ctrl+\ (SIGQUIT)
 inline constexpr int kEnd = 2;      // SIGTERM
 inline constexpr int kHangUp = 4;   // SIGHUP
 inline constexpr int kStop = 8;     // Ctrl+Z (SIGTSTP)
@@ -17,8 +17,9 @@ inline constexpr int kRedraw = 16;  // the terminal display's redraw timer ran o
 extern std::atomic<int> pending;
 }  // namespace break_signals
 
-// Installs the handlers (SA_RESTART) and ignores SIGPIPE and SIGXFSZ. Called
-// before the terminal is set up.
+// Installs the handlers (SA_RESTART), except for a signal that was ignored
+// when the program started, which stays ignored; ignores SIGPIPE and
+// SIGXFSZ. Called before the terminal is set up.
 void install_signal_handlers();
 
 // Acts on whatever signal is pending; returns only after a Ctrl+Z pause or a

@@ -14,16 +14,18 @@ class Display {
   // The redraw timer ran out (check_break saw its signal): a terminal draws
   // the model now, in the main thread.
   virtual void redraw_due() = 0;
-  // Shows the model now: before any wait for input and at the end. Bells
-  // rung into the model (model_bell) sound when the model is shown; the
-  // stream display has them in its bytes already.
+  // Shows the model now: before any wait for input and at the end. Each
+  // bell rung into the model (model_bell) sounds once, after the text
+  // before it: a terminal shows the model at every bell; the stream
+  // display has them in its bytes already.
   virtual void flush() = 0;
   // The text cursor is shown only while a line is typed.
   virtual void show_cursor(bool visible) = 0;
   // Ctrl+Z: give the terminal back; after `fg`: take it again and redraw.
   virtual void suspend() = 0;
   virtual void resume() = 0;
-  // The terminal went away: write nothing more to it.
+  // The terminal may have gone (SIGHUP): no more redraws until finish(),
+  // which still restores the terminal.
   virtual void hang_up() = 0;
   // The program ends: last output, the screen left visible, modes restored.
   virtual void finish() = 0;

@@ -188,7 +188,8 @@ bool handle_key(Editor& editor, const std::string& key) {
       editor.cursor = 0;
       editor.insert_mode = false;
       return false;
-    case 3:  // Ctrl+C that reached us as a key: a break
+    case 3:  // Ctrl+C or Ctrl+\ that reached us as a key: a break
+    case 28:
       break_signals::pending.fetch_or(break_signals::kBreak);
       check_break();
       return false;

@@ -184,6 +184,7 @@ void model_bell(ScreenModel& screen) {
   ++screen.bell_count;
   screen.changed = true;
   if (screen.echo) screen.echo->put(7);
+  if (screen.bell_listener) screen.bell_listener->bell_rung();
 }
 
 void model_console_line_end(ScreenModel& screen) {

@@ -12,6 +12,7 @@ inline constexpr int kWindowRows = 24;          // the text_window: rows 1 to 24
 inline constexpr int kPendingWrapColumn = 81;   // cursor column after column 80
 
 class ByteSink;
+class BellListener;
 
 struct ScreenModel {
   std::uint8_t cells[kScreenRows][kScreenColumns];
@@ -24,8 +25,12 @@ struct ScreenModel {
   // Set once the display has been told of a change since it last drew (see
   // Display::schedule_redraw); cleared by the display when it draws.
   bool redraw_scheduled = false;
-  // Bumped by every bell; a terminal display rings when it shows the model.
+  // Bumped by every bell; a terminal display rings as many when it shows
+  // the model.
   std::uint32_t bell_count = 0;
+  // When set, told of every bell as it rings, so that it sounds in order
+  // with the text around it.
+  BellListener* bell_listener = nullptr;
   // When set, receives the output as a byte stream: every character written
   // into a cell, CR LF for every line end, 7 for a bell.
   ByteSink* echo = nullptr;
@@ -57,6 +62,15 @@ class ByteSink {
   std::size_t capacity_;
 };
 
+// Told of each bell as it is rung into the model.
+class BellListener {
+ public:
+  virtual void bell_rung() = 0;
+
+ protected:
+  ~BellListener() = default;
+};
+
 // Blanks every cell and puts the cursor at row 1, column 1.
 void model_reset(ScreenModel& screen);
 
@@ -86,9 +100,8 @@ void model_print_item(ScreenModel& screen, const char* text, std::size_t length,
 void model_print_plain_item(ScreenModel& screen, const char* text, std::size_t length,
                             bool line_end);
 
-// A bell: counted for a terminal display, which rings it when it next shows
-// the model, and put into the byte stream as code 7. The cursor and the
-// cells do not change.
+// A bell: counted, told to the bell listener, and put into the byte stream
+// as code 7. The cursor and the cells do not change.
 void model_bell(ScreenModel& screen);
 
 // Output through the system console path ("*Break*", error reports): CR and

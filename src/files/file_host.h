@@ -41,6 +41,11 @@ class FileHost {
                              std::vector<std::string>& names) = 0;
   // syncfs(2) on the file system that holds directory `path`.
   virtual int sync_file_system(const char* path) = 0;
+  // An exclusive advisory lock (flock(2), without waiting) on directory
+  // `path`, through a descriptor of its own (closed on exec): the
+  // descriptor, which holds the lock until it is closed, or minus the errno
+  // (-EWOULDBLOCK while another descriptor holds it).
+  virtual int lock_directory(const char* path) = 0;
 };
 
 namespace file_host_detail {

@@ -2,6 +2,6 @@
 #pragma once
 
 // Sleeps in poll() until `fd` has input, a signal arrives or `timeout_ms`
-// passes (-1: no limit). False only when the input is closed or hung up
-// with nothing left to read.
+// passes (-1: no limit). False when the terminal is closed or hung up: a
+// hung-up terminal has nothing left to read.
 bool wait_for_fd_input(int fd, int timeout_ms);

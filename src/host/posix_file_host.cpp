@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,19 @@ class PosixFileHost final : public FileHost {
     const int r = result_of(::syncfs(fd));
     ::close(fd);
     return r;
+  }
+
+  int lock_directory(const char* path) override {
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return fd;
+    int r;
+    do {
+      r = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) return fd;
+    const int failure = -errno;
+    ::close(fd);
+    return failure;
   }
 };
 

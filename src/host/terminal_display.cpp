@@ -65,10 +65,11 @@ int final_row_count(const ScreenModel& screen) {
 class TerminalDisplay;
 TerminalDisplay* live_display = nullptr;
 
-class TerminalDisplay final : public Display {
+class TerminalDisplay final : public Display, public BellListener {
  public:
   TerminalDisplay(ScreenModel& screen, SCREEN* curses, bool utf8)
       : screen_(screen), curses_(curses), utf8_(utf8), bells_rung_(screen.bell_count) {
+    screen_.bell_listener = this;
     for (int code = 0; code < 256; ++code) {
       wchar_t text[2] = {shown_character(static_cast<std::uint8_t>(code), utf8), L'\0'};
       setcchar(&glyphs_[code], text, A_NORMAL, 0, nullptr);
@@ -79,6 +80,7 @@ class TerminalDisplay final : public Display {
 
   ~TerminalDisplay() override {
     finish();
+    if (screen_.bell_listener == this) screen_.bell_listener = nullptr;
     live_display = nullptr;
     delscreen(curses_);
   }
@@ -98,6 +100,13 @@ class TerminalDisplay final : public Display {
     if (rest > kRedrawIntervalNs) rest = kRedrawIntervalNs;
     if (rest < kShortestDelayNs) rest = kShortestDelayNs;
     timer_.arm(rest);
+  }
+
+  // Two bells within one redraw interval are two bells, each after the
+  // text printed before it: the model is shown at every bell. Bells are
+  // rare (an error's ending, a refused key), so this costs no pass.
+  void bell_rung() override {
+    if (drawable()) draw();
   }
 
   void redraw_due() override {
@@ -134,13 +143,10 @@ class TerminalDisplay final : public Display {
     timer_.disarm();
   }
 
+  // Also after a hang-up: the terminal may still be there (a SIGHUP sent
+  // by hand), and writing to a line that has gone only fails.
   void finish() override {
     if (finished_) return;
-    if (hung_up_) {
-      finished_ = true;
-      terminal_restore_clear(kRestoreDisplaySlot);
-      return;
-    }
     if (suspended_) resume();
     screen_.changed = true;
     draw();
@@ -193,9 +199,10 @@ class TerminalDisplay final : public Display {
     int column = std::min({screen_.column, kScreenColumns, columns}) - 1;
     wmove(stdscr, std::max(row, 0), std::max(column, 0));
     wrefresh(stdscr);
-    // After the text it follows, as on a console that rings as it prints.
-    if (screen_.bell_count != bells_rung_) {
-      bells_rung_ = screen_.bell_count;
+    // After the text it follows, as on a console that rings as it prints;
+    // one for each bell rung since the last draw (while none could be made).
+    while (bells_rung_ != screen_.bell_count) {
+      ++bells_rung_;
       beep();
     }
     screen_.changed = false;

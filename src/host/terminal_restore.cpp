@@ -18,7 +18,7 @@ struct RestoreSlot {
 
 RestoreSlot slots[2];
 bool handlers_installed = false;
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Only async-signal-safe calls: tcsetattr, write, sigaction, raise.
 void on_crash(int signal_number) {

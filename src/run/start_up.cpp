@@ -1,6 +1,8 @@
 #include "run/start_up.h"
 
 #include <clocale>
+#include <cstdlib>
+#include <exception>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include "files/drive_map.h"
 #include "files/file_services.h"
 #include "host/console_host.h"
+#include "host/standard_streams.h"
 #include "host/write_fully.h"
 #include "run/command_line.h"
 #include "run/error_trap.h"
@@ -25,6 +28,26 @@ namespace {
 
 constexpr char kVersionLine[] = "Vantrel v2.6\n";
 constexpr int kBadOptionStatus = 2;
+constexpr char kOutOfMemory[] = "Out of memory\n";
+
+void report_out_of_memory() {
+  write_fully(STDOUT_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
+}
+
+std::terminate_handler runtime_terminate = nullptr;
+
+// With memory this short the runtime may find no room even for the
+// exception of a failed allocation (its reserve for that is made when the
+// process starts); it then terminates with no exception active. Before the
+// terminal is touched, that is the start-up's "Out of memory".
+[[noreturn]] void terminate_while_starting() {
+  if (std::current_exception() == nullptr) {
+    report_out_of_memory();
+    std::_Exit(0);
+  }
+  if (runtime_terminate != nullptr) runtime_terminate();
+  std::abort();
+}
 
 // The steps of a run, from the disk reset to the end of the program.
 [[noreturn]] void start_run(const CommandWords& words) {
@@ -58,6 +81,8 @@ int refuse_options(const std::string& problem) {
 }  // namespace
 
 int run_program(int argc, char** argv) {
+  open_closed_standard_streams();
+  runtime_terminate = std::set_terminate(terminate_while_starting);
   CommandWords words;
   try {
     words = read_command_words(argc, argv);
@@ -73,10 +98,10 @@ int run_program(int argc, char** argv) {
     }
     install_signal_handlers();
     load_drive_map();
+    std::set_terminate(runtime_terminate);
     open_console_on_host();
   } catch (const std::bad_alloc&) {
-    static constexpr char kOutOfMemory[] = "Out of memory\n";
-    write_fully(STDOUT_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
+    report_out_of_memory();
     return 0;
   }
 

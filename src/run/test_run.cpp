@@ -7,6 +7,7 @@
 #include "clock/random_generator.h"
 #include "console/console.h"
 #include "console/program_end.h"
+#include "files/drive_lock.h"
 #include "run/author_credit.h"
 #include "run/report_exports.h"
 #include "workload/ordered_reads.h"
@@ -65,6 +66,10 @@ void run_tests() {
   print_text_at(1, 45, title_text());
   choose_drive(settings);
   note_drive_before_run(settings);
+  // A second run on this drive would empty and rewrite the file this one
+  // times: refused (70) before anything is touched. Taken before the start
+  // readings, so that it is part of no result.
+  lock_drive(settings.drive_letter);
   // The time spent at the prompt is part of no result.
   readings.run_start = start_reading();
   readings.run_start_ns = monotonic_nanoseconds();

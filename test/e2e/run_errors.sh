@@ -26,10 +26,21 @@ ends_with() {
 }
 
 vn() { VN_DRIVE_C="$work/c" timeout 30 "$VN_BIN" "$@"; }
-# Starts the program in the background with $pid its own process.
+# Starts the program in the background with $pid its own process. A
+# script's background job would ignore SIGINT and SIGQUIT (and the program
+# leaves them so): they get their default back, as from a terminal.
 vn_background() {
-  VN_DRIVE_C="$work/c" "$VN_BIN" "$@" </dev/null >out.txt &
+  VN_DRIVE_C="$work/c" env --default-signal=INT,QUIT "$VN_BIN" "$@" </dev/null >out.txt &
   pid=$!
+}
+# Waits up to 10 s for the test file to reach $1 bytes.
+wait_for_test_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [[ $(stat -c %s "$test_file" 2>/dev/null || echo -1) -ge $1 ]] && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 # A drive letter that names no directory: the first opening fails.
@@ -38,6 +49,30 @@ expect_equal "unmapped drive status" 0 "$?"
 ends_with "unmapped drive" out.txt 'Vantrel v2.6 by the Vantrel team\r\n\aPlease specify a valid drive\r\n'
 VN_DRIVE_E="$work/gone" vn /D:E /N:3 </dev/null >out.txt
 ends_with "missing directory" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
+# Drives that name no usable directory: a path longer than PATH_MAX, a loop
+# of symbolic links, a regular file. The same ending, and nothing changed.
+ln -s loop-b "$work/loop-a"
+ln -s loop-a "$work/loop-b"
+printf 'kept\n' >"$work/plain"
+for directory in "$(printf '/x%.0s' {1..2100})" "$work/loop-a" "$work/plain"; do
+  VN_DRIVE_E="$directory" vn /D:E /N:3 </dev/null >out.txt
+  ends_with "drive at ${directory:0:30}" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
+done
+expect_equal "the regular file at a drive's place" kept "$(cat "$work/plain")"
+# A directory that the user may neither list nor write in (as root: run as
+# nobody): the first opening is refused, the same ending.
+if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null 2>&1; then
+  mkdir -m 000 "$work/closed"
+  chmod 711 "$work"
+  VN_DRIVE_E="$work/closed" setpriv --reuid=65534 --regid=65534 --clear-groups \
+    timeout 30 "$VN_BIN" /D:E /N:3 </dev/null >out.txt
+  ends_with "directory without permission" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
+fi
+# A directory whose name is no UTF-8 is a directory like any other.
+odd="$work/$(printf 'n\xff\xfe')"
+mkdir "$odd"
+VN_DRIVE_E="$odd" vn /D:E /N:3 </dev/null >out.txt
+ends_with "drive with a name that is no UTF-8" out.txt 'Test complete -----\r\n'
 
 # A record length the file services refuse (/F:-2 gives 0): 5, bell only.
 vn /D:C /F:-2 </dev/null >out.txt
@@ -51,10 +86,10 @@ ends_with "empty answer" out.txt 'Test which drive:     ? \r\n'"$(printf '%79s')
 # A break in the middle of the sequential write: "*Break*" where the cursor
 # stands, no key wait without a terminal, status 0, the file left with every
 # line written so far.
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP QUIT; do
   rm -f "$test_file"
   vn_background /D:C /N:100000000
-  sleep 0.5
+  wait_for_test_file 34 || fail "SIG$signal: no test file"
   kill -"$signal" "$pid"
   wait "$pid"
   expect_equal "SIG$signal status" 0 "$?"
@@ -70,14 +105,68 @@ done
 rm -f "$test_file"
 vn_background /D:C /N:300000 /R
 # The creation is done when the file holds every record.
-for _ in $(seq 200); do
-  [[ $(stat -c %s "$test_file" 2>/dev/null || echo 0) -ge $((300000 * 34)) ]] && break
-  sleep 0.05
-done
+wait_for_test_file $((300000 * 34))
 kill -INT "$pid"
 wait "$pid"
 ends_with "break in a quiet pass" out.txt '*Break*'
 [[ -e $test_file ]] || fail "break in a quiet pass: test file gone"
+
+# Signals that the caller set to be ignored stay ignored, neither caught nor
+# acted on: here SIGHUP under nohup, and SIGINT and SIGQUIT, which a
+# script's background job ignores (as after trap '' INT). SIGTERM still
+# ends the run as a break.
+signal_bit() {  # signal_bit PID FIELD SIGNAL: that signal's bit of FIELD
+  local mask
+  mask=$(awk -v field="$2:" '$1 == field { print $2 }' "/proc/$1/status")
+  echo $(((0x$mask >> ($(kill -l "$3") - 1)) & 1))
+}
+rm -f "$test_file"
+VN_DRIVE_C="$work/c" nohup "$VN_BIN" /D:C /N:100000000 </dev/null >out.txt 2>/dev/null &
+pid=$!
+wait_for_test_file 34 || fail "nohup: no test file"
+for signal in HUP INT QUIT; do
+  expect_equal "nohup: SIG$signal ignored" "1 0" "$(signal_bit $pid SigIgn $signal) $(signal_bit $pid SigCgt $signal)"
+  kill -"$signal" "$pid"
+done
+expect_equal "nohup: SIGTERM caught" 1 "$(signal_bit $pid SigCgt TERM)"
+sleep 0.3
+if kill -0 "$pid" 2>/dev/null; then
+  kill -TERM "$pid"
+  wait "$pid"
+  expect_equal "nohup: status" 0 "$?"
+  [[ $(tail -c 7 out.txt) == "*Break*" ]] || fail "nohup: SIGTERM did not end the run with *Break*"
+else
+  fail "nohup: an ignored signal ended the run"
+fi
+
+# Little memory (a low limit on the address space), with the largest
+# records: a run either ends its start-up with "Out of memory" or runs to
+# its end, status 0 and no test file left either way; none is ended by a
+# signal. Address randomisation is off, so that each limit meets the same
+# place in the start-up on every run.
+if setarch -R true 2>/dev/null; then
+  rm -f "$test_file"
+  endings=""
+  for limit in $(seq 5000 25 8000); do
+    (ulimit -v "$limit" && VN_DRIVE_C="$work/c" exec setarch -R "$VN_BIN" /D:C /F:32765 /N:5 \
+      </dev/null >out.txt 2>/dev/null)
+    status=$?
+    ((status == 127)) && continue  # the loader itself found too little
+    if ((status != 0)); then
+      fail "ulimit -v $limit: status $status"
+    elif [[ $(cat out.txt) == "Out of memory" ]]; then
+      endings+="o"
+    elif [[ $(tail -c 27 out.txt) == *"----- Test complete -----"* ]]; then
+      endings+="c"
+    else
+      fail "ulimit -v $limit: ended with $(tail -c 40 out.txt | od -An -c | tr -s ' \n' ' ')"
+    fi
+    [[ -e $test_file ]] && { fail "ulimit -v $limit: test file left"; rm -f "$test_file"; }
+  done
+  [[ $endings == *c* ]] || fail "no run completed under any of the limits: $endings"
+else
+  echo "setarch -R is refused here: low memory limits not checked"
+fi
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: full and read-only drives skipped"

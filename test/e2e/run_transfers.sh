@@ -50,6 +50,15 @@ check_transfers "" 3 0 /N:3 /F:0.4      # empty text: 2-byte records, no text tr
 check_transfers S 2 32765 /N:2 /F:32765 /S
 check_transfers R 3 32765 /N:3 /F:32765 /R
 
+# Standard input and output closed by the caller: no file the program opens
+# may take their numbers, or the screen's bytes would go into the test file
+# while the sequential write runs (the output goes out in blocks of 64 KiB):
+# its only writes are lines and the two parts of records.
+VN_DRIVE_C="$work" timeout 60 strace -f -y -e trace=write -o "$work/closed.txt" \
+  "$VN_BIN" /D:C /N:3000 <&- >&-
+sizes=$(grep -F 'TEST$$VN.SPD' "$work/closed.txt" | awk '{ print $NF }' | sort -un | tr '\n' ' ')
+expect_equal "sizes of the writes on the test file with input and output closed" "2 32 34 " "$sizes"
+
 # Calls other than the test file's and the output's blocks stay the same
 # whatever the record count.
 other_calls() {

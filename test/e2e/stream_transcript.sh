@@ -38,4 +38,23 @@ set -o pipefail
 timeout 10 "$VN_BIN" /? </dev/null | head -c 10 >/dev/null
 expect_equal "closed pipe status" 0 "${PIPESTATUS[0]}"
 
+# Output into a pipe that does not block and whose reader comes late: the
+# program waits for room each time the pipe is full, and every byte
+# arrives, the same as into a file. The clock is held, so that both runs
+# write the same bytes.
+slow_pipe=${VN_TOOLS_DIR:?VN_TOOLS_DIR is not set}/vn_slow_pipe
+if command -v faketime >/dev/null 2>&1; then
+  mkdir -p "$work/c"
+  held=(env VN_DRIVE_C="$work/c" faketime -f '2026-12-22 10:00:00' "$VN_BIN" /D:C /N:20000)
+  timeout 60 "${held[@]}" </dev/null >file.txt
+  timeout 60 "$slow_pipe" 1000 "${held[@]}" </dev/null >pipe.txt
+  expect_equal "non-blocking pipe status" 0 "$?"
+  if ! cmp -s pipe.txt file.txt; then
+    fail "non-blocking pipe: $(wc -c <pipe.txt) bytes, $(wc -c <file.txt) into a file"
+  fi
+  [[ -e "$work/c/TEST\$\$VN.SPD" ]] && fail "non-blocking pipe: the test file was left behind"
+else
+  echo "faketime is not installed: non-blocking output not checked"
+fi
+
 finish

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole runs on a real terminal (tmux, 80 x 25): the drive prompt answered
 # with some editing, the results screen left in place row for row with the
-# clock held still, the shell's prompt below it, the test file gone.
+# clock held still, the shell's prompt below it, the test file gone; the
+# same screen after resizes and after a pause in the middle of a pass.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 command -v faketime >/dev/null 2>&1 || skip "faketime is not installed"
 make_scratch
@@ -50,5 +51,71 @@ for text in "Processing a step-by-1 read" "Processing Crescendo Read Test" \
   [[ $seen == *"$text"* ]] || fail "'$text' never showed while its pass ran"
 done
 wait_for_line '^EXIT=0$' || fail "the long run did not end"
+
+# --- Resizes and a pause in the middle of a run -----------------------------
+# The same run with the wall clock held, three times: as it is, through a
+# storm of resizes, and stopped by Ctrl+Z and taken back by fg. Each leaves
+# the same results screen.
+# The 22 rows of the results screen, above the last EXIT= line.
+final_screen() {
+  history_now >"$work/history.txt"
+  local at
+  at=$(grep -n '^EXIT=' "$work/history.txt" | tail -1 | cut -d: -f1)
+  [[ -n $at ]] && sed -n "$((at - 22)),$((at - 1))p" "$work/history.txt" | sed 's/ *$//'
+}
+long_run="$held $VN_BIN /D:C /N:1000000"
+
+start_shell 80 25 VN_DRIVE_C="$work/c"
+T send-keys "clear; $long_run; echo EXIT=\$?" Enter
+wait_for_line_within 600 '^EXIT=0$' || fail "reference run: no end"
+final_screen >"$work/reference.txt"
+grep -q 'Test complete' "$work/reference.txt" || fail "reference run: not complete"
+
+start_shell 80 25 VN_DRIVE_C="$work/c"
+T send-keys "clear; $long_run; echo EXIT=\$?" Enter
+if wait_for_line '^    Writing sample: '; then
+  T resize-window -x 40 -y 10
+  wait_for_line_within 20 '^    Testing drive: C$' || fail "resize to 40x10: row 1 is '$(row 1)'"
+  T resize-window -x 200 -y 60
+  wait_for_line_within 20 '^    Testing drive: C  .*Vantrel v2.6 by the Vantrel team$' ||
+    fail "resize to 200x60: row 1 is '$(row 1)'"
+  for ((i = 0; i < 40; i++)); do
+    T resize-window -x $((40 + i * 37 % 161)) -y $((10 + i * 13 % 51))
+    sleep 0.02
+  done
+  T resize-window -x 80 -y 25
+  if wait_for_line_within 600 '^EXIT=0$'; then
+    final_screen >"$work/resized.txt"
+    cmp -s "$work/reference.txt" "$work/resized.txt" ||
+      fail "after the resizes: $(diff "$work/reference.txt" "$work/resized.txt" | head -6 | tr '\n' '|')"
+  else
+    fail "the resized run did not end"
+  fi
+fi
+
+start_shell 80 25 VN_DRIVE_C="$work/c"
+T send-keys "clear; stty -g >$work/before; $long_run" Enter
+if wait_for_line '^    Reading sequentially'; then
+  T send-keys C-z
+  if wait_for_line 'Stopped'; then
+    [[ $(pane_format '#{alternate_on} #{cursor_flag}') == "0 1" ]] || fail "Ctrl+Z in a pass: the terminal was not given back"
+    T send-keys "stty -g >$work/stopped" Enter
+    T send-keys "fg; echo EXIT=\$?" Enter
+    wait_for_line_within 20 '^    Record: +[0-9]+' || fail "fg: the pass did not come back"
+    [[ $(row 3) == "    Sequential write :        0  seconds         Size:      3.4E+07  bytes" ]] ||
+      fail "fg: row 3 is '$(row 3)'"
+    if wait_for_line_within 600 '^EXIT=0$'; then
+      final_screen >"$work/paused.txt"
+      cmp -s "$work/reference.txt" "$work/paused.txt" ||
+        fail "after the pause: $(diff "$work/reference.txt" "$work/paused.txt" | head -6 | tr '\n' '|')"
+      cmp -s "$work/before" "$work/stopped" ||
+        fail "Ctrl+Z in a pass: stty -g was $(cat "$work/before"), at the stop $(cat "$work/stopped")"
+    else
+      fail "the paused run did not end"
+    fi
+  else
+    fail "Ctrl+Z in a pass: the program did not stop"
+  fi
+fi
 
 finish

@@ -20,22 +20,6 @@ done
 echo MODES-END
 EOF
 
-# Everything the pane has shown, scrolled-off lines included.
-history_now() { T capture-pane -p -J -S -; }
-pane_format() { T display-message -p "$1"; }
-
-# Sends `key` until a line matches `pattern` (a program may drop keys typed
-# before it waits), for up to 10 s.
-send_until() {
-  local key=$1 pattern=$2 i
-  for ((i = 0; i < 10; i++)); do
-    T send-keys "$key"
-    wait_for_line_within 10 "$pattern" && return 0
-  done
-  wait_for_line "$pattern"
-}
-
-
 expect_row() {
   local n=$1 expected=$2 actual
   actual=$(row "$n")

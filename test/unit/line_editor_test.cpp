@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/break_key.h"
+#include "console/program_end.h"
 #include "fake_console.h"
 
 namespace {
@@ -59,6 +61,24 @@ TEST_F(LineEditorTest, RefusedKeysRingTheBellThroughTheScreen) {
   keys.type("\r");
   EXPECT_EQ(edit(), "a");
   EXPECT_EQ(console_screen().bell_count - bells, 4u);
+}
+
+// With the terminal's signal keys off, Ctrl+C and Ctrl+\ come as keys.
+TEST_F(LineEditorTest, CtrlCAndCtrlBackslashTypedAsKeysBreak) {
+  for (const char* key : {"\x03", "\x1c"}) {
+    model_reset(console_screen());
+    keys.keys.clear();
+    keys.type(std::string("ab") + key + "cd\r");
+    int status = -1;
+    try {
+      edit();
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, 0) << static_cast<int>(key[0]);
+    EXPECT_EQ(screen_text(1), "ab*Break*") << static_cast<int>(key[0]);
+    EXPECT_EQ(break_signals::pending.load(), 0);
+  }
 }
 
 TEST_F(LineEditorTest, LimitOf255RingsTheBell) {

@@ -16,6 +16,9 @@ end_server() {
 trap 'end_server; rm -rf "$work"' EXIT
 
 screen_now() { T capture-pane -p; }
+# Everything the pane has shown, scrolled-off lines included.
+history_now() { T capture-pane -p -J -S -; }
+pane_format() { T display-message -p "$1"; }
 
 # Waits up to TRIES tenths of a second until a line of the pane matches the
 # extended regexp PATTERN; quietly false when none did.
@@ -53,3 +56,15 @@ start_shell() {
 
 # Row N of the pane (1-based), trailing blanks removed.
 row() { screen_now | sed -n "${1}p" | sed 's/ *$//'; }
+
+# Sends `key` until a line matches `pattern` (a program may drop keys typed
+# before it waits, as the closing key wait does in its first moment), for
+# up to 10 s.
+send_until() {
+  local key=$1 pattern=$2 i
+  for ((i = 0; i < 10; i++)); do
+    T send-keys "$key"
+    wait_for_line_within 10 "$pattern" && return 0
+  done
+  wait_for_line "$pattern"
+}
