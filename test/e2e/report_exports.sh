@@ -204,7 +204,9 @@ expect_equal "-: the report after the stream" 9 \
 
 # --- A break during a quiet pass: the tests that finished, none after.
 rm -f "$test_file"
-VN_DRIVE_C="$work/c" "$VN_BIN" /D:C /N:300000 /R --export-json "$work/break.json" </dev/null >/dev/null &
+# A script's background job starts with SIGINT ignored, which vn keeps.
+VN_DRIVE_C="$work/c" env --default-signal=INT "$VN_BIN" /D:C /N:300000 /R \
+  --export-json "$work/break.json" </dev/null >/dev/null &
 pid=$!
 for _ in $(seq 400); do
   [[ $(stat -c %s "$test_file" 2>/dev/null || echo 0) -ge $((300000 * 34)) ]] && break
