@@ -35,6 +35,7 @@ class DirectoryOnlyHost final : public FileHost {
   }
   int list_directory(const char*, std::vector<std::string>&) override { std::abort(); }
   int sync_file_system(const char*) override { std::abort(); }
+  int lock_directory(const char*) override { std::abort(); }
 };
 
 void require(bool condition) {
