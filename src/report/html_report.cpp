@@ -38,7 +38,7 @@ rect.bar.sequential { fill: #2f8f6b; }
 // Chart geometry in pixels: labels left of the bars, values right of them.
 constexpr int kLabelWidth = 160;
 constexpr double kBarSpace = 300;
-constexpr int kChartWidth = 560;
+constexpr int kChartWidth = 520;
 constexpr int kRowHeight = 28;
 constexpr int kBarHeight = 18;
 
