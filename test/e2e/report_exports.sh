@@ -10,13 +10,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 command -v jq >/dev/null 2>&1 || skip "jq is not installed"
 command -v faketime >/dev/null 2>&1 || skip "faketime is not installed"
 make_scratch
-mounts=()
-cleanup() {
-  local m
-  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 mkdir -p "$work/c"
 cd "$work/c"
 test_file="TEST\$\$VN.SPD"
@@ -229,11 +222,6 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the full and read-only drives are skipped"
   finish
 fi
-mount_tmpfs() {  # mount_tmpfs DIR OPTIONS
-  mkdir -p "$1"
-  mount -t tmpfs -o "$2" vn-test "$1" 2>/dev/null || return 1
-  mounts+=("$1")
-}
 if ! mount_tmpfs "$work/full" size=64k || ! mount_tmpfs "$work/ro" ro,size=64k; then
   echo "cannot mount tmpfs: the full and read-only drives are skipped"
   finish

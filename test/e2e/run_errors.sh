@@ -6,13 +6,6 @@
 # skipped and the rest still runs.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 make_scratch
-mounts=()
-cleanup() {
-  local m
-  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 mkdir -p "$work/c"
 cd "$work/c"
 test_file="TEST\$\$VN.SPD"
@@ -173,11 +166,6 @@ if [[ $(id -u) -ne 0 ]]; then
   [[ $failures -gt 0 ]] && finish
   exit 77
 fi
-mount_tmpfs() {  # mount_tmpfs DIR OPTIONS
-  mkdir -p "$1"
-  mount -t tmpfs -o "$2" vn-test "$1" 2>/dev/null || return 1
-  mounts+=("$1")
-}
 if ! mount_tmpfs "$work/full" size=64k; then
   echo "cannot mount tmpfs: full and read-only drives skipped"
   [[ $failures -gt 0 ]] && finish

@@ -8,8 +8,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 make_scratch
 source "$VN_SOURCE_DIR/test/e2e/lib/tmux.bash"
-mounts=()
-trap 'end_server; for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || umount -l "$m"; done; rm -rf "$work"' EXIT
 mkdir -p "$work/c"
 test_file="TEST\$\$VN.SPD"
 
@@ -94,13 +92,11 @@ if [[ $(id -u) -ne 0 ]]; then
   [[ $failures -gt 0 ]] && finish
   exit 77
 fi
-mkdir -p "$work/full"
-mount -t tmpfs -o size=64k vn-test "$work/full" 2>/dev/null || {
+mount_tmpfs "$work/full" size=64k || {
   echo "cannot mount tmpfs: the full drive is skipped"
   [[ $failures -gt 0 ]] && finish
   exit 77
 }
-mounts+=("$work/full")
 start_shell 80 25 VN_DRIVE_F="$work/full"
 T pipe-pane -o "cat >> $work/full.out"
 start_run /D:F

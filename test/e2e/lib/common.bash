@@ -21,10 +21,28 @@ expect_equal() {
   fi
 }
 
-# Makes a fresh scratch directory in $work, removed at exit.
+# Tmpfs mounts made by mount_tmpfs, unmounted at exit.
+mounts=()
+
+# mount_tmpfs DIR OPTIONS: a tmpfs on DIR (made when missing), unmounted at
+# exit; false when it cannot be mounted (not root, no tmpfs).
+mount_tmpfs() {
+  mkdir -p "$1"
+  mount -t tmpfs -o "$2" vn-test "$1" 2>/dev/null || return 1
+  mounts+=("$1")
+}
+
+unmount_all() {
+  local m
+  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null; done
+  mounts=()
+}
+
+# Makes a fresh scratch directory in $work; at exit the mounts are undone
+# and the directory removed.
 make_scratch() {
   work=$(mktemp -d /tmp/vn-e2e-XXXXXX)
-  trap 'rm -rf "$work"' EXIT
+  trap 'unmount_all; rm -rf "$work"' EXIT
 }
 
 finish() {

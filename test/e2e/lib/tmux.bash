@@ -13,7 +13,7 @@ end_server() {
   T kill-server >/dev/null 2>&1
   rm -f "$socket_dir/$socket"
 }
-trap 'end_server; rm -rf "$work"' EXIT
+trap 'end_server; unmount_all; rm -rf "$work"' EXIT
 
 screen_now() { T capture-pane -p; }
 # Everything the pane has shown, scrolled-off lines included.
