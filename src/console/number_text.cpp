@@ -1,22 +1,50 @@
 #include "console/number_text.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
+// The number of decimal digits of `value` (1 for zero).
+int digit_count(std::uint32_t value) {
+  if (value < 100000) {
+    return value < 100 ? (value < 10 ? 1 : 2) : value < 1000 ? 3 : value < 10000 ? 4 : 5;
+  }
+  return value < 10000000 ? (value < 1000000 ? 6 : 7)
+                          : value < 100000000 ? 8 : value < 1000000000 ? 9 : 10;
+}
+
+// "00", "01", ... "99": two digits per division.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // Writes the decimal digits of `value` (no leading zeros, "0" for zero) and
-// returns their count.
+// returns their count. They go straight into place from the last one back,
+// two at a time.
 std::size_t write_digits(std::uint32_t value, char* out) {
-  char reversed[10];
-  std::size_t count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (std::size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-  return count;
+  const int count = digit_count(value);
+  char* at = out + count;
+  while (value >= 100) {
+    const std::uint32_t pair = value % 100;
+    value /= 100;
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[2 * pair], 2);
+  }
+  if (value >= 10) {
+    std::memcpy(at - 2, &kDigitPairs[2 * value], 2);
+  } else {
+    at[-1] = static_cast<char>('0' + value);
+  }
+  return static_cast<std::size_t>(count);
 }
 
 // The leading significant digits of an exact decimal expansion: `count`
@@ -143,8 +171,7 @@ LeadingDigits expand(float magnitude) {
   return d;
 }
 
-// The digits of a whole number below 2^24, without the multiple-precision
-// expansion.
+// The exact expansion of a whole number below 2^24: its own digits.
 LeadingDigits expand_whole(std::uint32_t value) {
   LeadingDigits d{};
   char text[10];
@@ -195,6 +222,13 @@ std::size_t write_form(const LeadingDigits& d, char* out) {
   return length;
 }
 
+// Rounds `d` to at most 7 digits, drops trailing zeros and writes its form.
+std::size_t write_rounded(LeadingDigits d, char* out) {
+  round_to(d, 7);
+  while (d.count > 1 && d.digit[d.count - 1] == 0) --d.count;
+  return write_form(d, out);
+}
+
 }  // namespace
 
 std::size_t format_long(std::int32_t value, char* out) {
@@ -204,7 +238,7 @@ std::size_t format_long(std::int32_t value, char* out) {
   return 1 + write_digits(magnitude, out + 1);
 }
 
-std::size_t format_single(float value, char* out) {
+std::size_t format_single_expanded(float value, char* out) {
   if (value == 0.0f) {
     out[0] = ' ';
     out[1] = '0';
@@ -221,20 +255,24 @@ std::size_t format_single(float value, char* out) {
     for (int i = 0; i < 3; ++i) out[1 + i] = word[i];
     return 4;
   }
+  LeadingDigits d = expand(magnitude);
+  round_to(d, 16);
+  return 1 + write_rounded(d, out + 1);
+}
 
-  LeadingDigits d;
-  if (magnitude < 16777216.0f &&
-      static_cast<float>(static_cast<std::uint32_t>(magnitude)) == magnitude) {
+std::size_t format_single(float value, char* out) {
+  // Whole values below 2^24, as every counter is, are exact as integers:
+  // their digits are the integer's own.
+  const float magnitude = std::fabs(value);
+  if (magnitude < 16777216.0f) {
     const auto whole = static_cast<std::uint32_t>(magnitude);
-    if (whole < 10000000) return 1 + write_digits(whole, out + 1);
-    d = expand_whole(whole);
-  } else {
-    d = expand(magnitude);
-    round_to(d, 16);
+    if (static_cast<float>(whole) == magnitude) {
+      out[0] = value < 0 ? '-' : ' ';
+      if (whole < 10000000) return 1 + write_digits(whole, out + 1);
+      return 1 + write_rounded(expand_whole(whole), out + 1);
+    }
   }
-  round_to(d, 7);
-  while (d.count > 1 && d.digit[d.count - 1] == 0) --d.count;
-  return 1 + write_form(d, out + 1);
+  return format_single_expanded(value, out);
 }
 
 std::string long_text(std::int32_t value) {

@@ -23,5 +23,10 @@ std::size_t format_long(std::int32_t value, char* out);
 // and " NAN".
 std::size_t format_single(float value, char* out);
 
+// The same text, always from the exact decimal expansion: the general way,
+// which format_single's shortcut for whole values below 2^24 (their integer
+// digits) agrees with.
+std::size_t format_single_expanded(float value, char* out);
+
 std::string long_text(std::int32_t value);
 std::string single_text(float value);
