@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -160,6 +162,21 @@ TEST_F(ScreenModelTest, ControlCodeFoundAtEveryPlaceOfAnItem) {
   }
 }
 
+TEST(ScreenModelPlainText, ControlCodeFoundAtEveryPlace) {
+  // Texts of every length up to 20 with one byte at each place: codes below
+  // 32 are control codes, everything from 32 up is plain.
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (int code : {0, 7, 10, 27, 31, 32, 127, 128, 160, 255}) {
+        std::string text(length, 'x');
+        text[place] = static_cast<char>(code);
+        EXPECT_EQ(is_plain_text(text.data(), text.size()), code >= 32)
+            << "length " << length << " place " << place << " code " << code;
+      }
+    }
+  }
+}
+
 TEST_F(ScreenModelTest, BellAndGlyphCodesInTheStream) {
   print(std::string("a\ab\x01") + "\tc");
   EXPECT_EQ(row(1).substr(0, 10), "ab\x01     c ");
@@ -196,6 +213,93 @@ TEST_F(ScreenModelTest, ConsolePathScrollsAllRowsOnTheBottomRow) {
   EXPECT_EQ(row(25), std::string(80, ' '));
   EXPECT_EQ(screen.row, 25);
   EXPECT_EQ(sink.all(), "top*Break*\r\n");
+}
+
+// The print path's fast way against the general one, character by
+// character: over texts of every kind at places across the screen, with and
+// without a line end, on a stream (whose buffer may be nearly full) and on a
+// terminal (no stream), both ways must leave the same cells, cursor and
+// bytes; where the fast way declines, it must have changed nothing.
+struct RoomySink final : ByteSink {
+  RoomySink() : ByteSink(buffer, sizeof buffer) {}
+  void drain() override {
+    bytes.append(reinterpret_cast<char*>(data_), size_);
+    size_ = 0;
+  }
+  std::string all() {
+    drain();
+    return bytes;
+  }
+  std::uint8_t buffer[128];
+  std::string bytes;
+};
+
+TEST(ScreenModelFastPath, AgreesWithTheGeneralWay) {
+  const std::string texts[] = {
+      "", "x", "ab", "abc", "abcd", "Read:  ", "Record:  ", "Writing Record: ",
+      "Writing sample:  ", " 12345 ", "-.5 ", std::string(31, 'w'), std::string(32, 'w'),
+      std::string(33, 'w'), std::string(79, 'w'), std::string(80, 'w'), std::string(81, 'w'),
+      "\xb0\xb1\xdb\xff", "\x7f~ ", "\abc", "ab\n", "a\tb", "\x1b[0m", "xyz\x1f", "\r",
+      std::string(20, 'w') + "\x01", "\x0c" + std::string(9, 'w'),
+  };
+  const std::pair<int, int> places[] = {{1, 1},  {5, 5},   {13, 45}, {3, 75},  {10, 80},
+                                        {10, 81}, {23, 70}, {24, 1},  {24, 73}, {25, 1},
+                                        {25, 79}, {25, 81}};
+  int fast_taken = 0;
+  for (const std::string& text : texts) {
+    for (const auto& [row, column] : places) {
+      for (const bool line_end : {false, true}) {
+        // No stream (a terminal), or a stream holding this many bytes of its
+        // 128: room for everything, and less than or just enough for some
+        // items and their line ends.
+        for (const int stream : {-1, 0, 100, 119, 120}) {
+          SCOPED_TRACE(testing::Message() << "text \"" << text << "\" at " << row << "," << column
+                                          << (line_end ? " with a line end" : "")
+                                          << " stream " << stream);
+          ScreenModel fast;
+          model_reset(fast);
+          for (int r = 1; r <= kScreenRows; ++r) fast.cells[r - 1][0] = static_cast<std::uint8_t>('A' + r - 1);
+          model_place(fast, row, column);
+          fast.changed = false;
+          ScreenModel general = fast;
+          RoomySink fast_sink;
+          RoomySink general_sink;
+          const std::string earlier(stream > 0 ? stream : 0, '.');
+          if (stream >= 0) {
+            fast.echo = &fast_sink;
+            general.echo = &general_sink;
+            fast_sink.put(reinterpret_cast<const std::uint8_t*>(earlier.data()), earlier.size());
+            general_sink.put(reinterpret_cast<const std::uint8_t*>(earlier.data()), earlier.size());
+          }
+          const ScreenModel before = fast;
+          const bool plain = is_plain_text(text.data(), text.size());
+          if (model_print_fitting(fast, text.data(), text.size(), line_end, plain)) {
+            ++fast_taken;
+            model_print_item(general, text.data(), text.size(), line_end);
+            EXPECT_EQ(std::memcmp(fast.cells, general.cells, sizeof fast.cells), 0);
+            EXPECT_EQ(fast.row, general.row);
+            EXPECT_EQ(fast.column, general.column);
+            EXPECT_EQ(fast.scroll_count, general.scroll_count);
+            EXPECT_EQ(fast.bell_count, general.bell_count);
+            EXPECT_EQ(fast_sink.all(), general_sink.all());
+            // What the general way changed, the fast way says it changed.
+            EXPECT_TRUE(fast.changed || !general.changed);
+          } else {
+            EXPECT_EQ(std::memcmp(fast.cells, before.cells, sizeof fast.cells), 0);
+            EXPECT_EQ(fast.row, before.row);
+            EXPECT_EQ(fast.column, before.column);
+            EXPECT_FALSE(fast.changed);
+            EXPECT_EQ(fast_sink.all(), earlier);
+          }
+          // A text known to be plain is not looked at again; any other is.
+          if (!plain) {
+            EXPECT_FALSE(model_print_fitting(fast, text.data(), text.size(), line_end, false));
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(fast_taken, 500);  // the common cases did take the fast way
 }
 
 }  // namespace
