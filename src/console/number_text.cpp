@@ -1,51 +1,12 @@
 #include "console/number_text.h"
 
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+using number_text_detail::write_digits;
 
 namespace {
-
-// The number of decimal digits of `value` (1 for zero).
-int digit_count(std::uint32_t value) {
-  if (value < 100000) {
-    return value < 100 ? (value < 10 ? 1 : 2) : value < 1000 ? 3 : value < 10000 ? 4 : 5;
-  }
-  return value < 10000000 ? (value < 1000000 ? 6 : 7)
-                          : value < 100000000 ? 8 : value < 1000000000 ? 9 : 10;
-}
-
-// "00", "01", ... "99": two digits per division.
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-// Writes the decimal digits of `value` (no leading zeros, "0" for zero) and
-// returns their count. They go straight into place from the last one back,
-// two at a time.
-std::size_t write_digits(std::uint32_t value, char* out) {
-  const int count = digit_count(value);
-  char* at = out + count;
-  while (value >= 100) {
-    const std::uint32_t pair = value % 100;
-    value /= 100;
-    at -= 2;
-    std::memcpy(at, &kDigitPairs[2 * pair], 2);
-  }
-  if (value >= 10) {
-    std::memcpy(at - 2, &kDigitPairs[2 * value], 2);
-  } else {
-    at[-1] = static_cast<char>('0' + value);
-  }
-  return static_cast<std::size_t>(count);
-}
 
 // The leading significant digits of an exact decimal expansion: `count`
 // digit values (0 to 9) and the power of ten of the first one.
@@ -231,13 +192,6 @@ std::size_t write_rounded(LeadingDigits d, char* out) {
 
 }  // namespace
 
-std::size_t format_long(std::int32_t value, char* out) {
-  out[0] = value < 0 ? '-' : ' ';
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                      : static_cast<std::uint32_t>(value);
-  return 1 + write_digits(magnitude, out + 1);
-}
-
 std::size_t format_single_expanded(float value, char* out) {
   if (value == 0.0f) {
     out[0] = ' ';
@@ -260,15 +214,14 @@ std::size_t format_single_expanded(float value, char* out) {
   return 1 + write_rounded(d, out + 1);
 }
 
-std::size_t format_single(float value, char* out) {
-  // Whole values below 2^24, as every counter is, are exact as integers:
-  // their digits are the integer's own.
+std::size_t number_text_detail::format_other_single(float value, char* out) {
+  // The other whole values below 2^24, from 10^7 on, are exact as integers
+  // too: their digits are the integer's own, rounded to seven.
   const float magnitude = std::fabs(value);
   if (magnitude < 16777216.0f) {
     const auto whole = static_cast<std::uint32_t>(magnitude);
     if (static_cast<float>(whole) == magnitude) {
       out[0] = value < 0 ? '-' : ' ';
-      if (whole < 10000000) return 1 + write_digits(whole, out + 1);
       return 1 + write_rounded(expand_whole(whole), out + 1);
     }
   }
