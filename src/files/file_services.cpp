@@ -109,13 +109,28 @@ void close_channel(int number) {
   if (result < 0) raise_error(transfer_error(-result), kWhere);
 }
 
+// True when none of the eight bytes at `at` is below 32. A byte below 32
+// borrows when 32 is taken from it, which sets its top bit where the byte's
+// own top bit is clear; that holds for no other byte.
+bool word_above_controls(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return ((word - 0x2020202020202020) & ~word & 0x8080808080808080) == 0;
+}
+
 // The first byte in [begin, end) that ends a run of line text: a carriage
-// return, a byte 0 or the end-of-file mark; `end` when there is none.
+// return, a byte 0 or the end-of-file mark; `end` when there is none. All
+// three are below 32, so eight bytes at a time that hold no such byte are
+// passed over at once.
 const char* find_line_stop(const char* begin, const char* end) {
-  for (const char stop : {'\r', '\0', kEndOfFileMark}) {
-    if (const void* found = std::memchr(begin, stop, static_cast<std::size_t>(end - begin))) {
-      end = static_cast<const char*>(found);
+  const char* at = begin;
+  while (at < end) {
+    if (end - at >= 8 && word_above_controls(at)) {
+      at += 8;
+      continue;
     }
+    if (*at == '\r' || *at == '\0' || *at == kEndOfFileMark) return at;
+    ++at;
   }
   return end;
 }
@@ -380,6 +395,18 @@ void write_line(int number, std::string_view text) {
   Channel& channel = open_channel(number, kWhere);
   if (channel.mode != kModeOutput) raise_error(error::kBadFileMode, kWhere);
   const std::size_t size = static_cast<std::size_t>(channel.length);
+  // A full buffer goes out only when a further byte arrives: this line's
+  // first. A line that then fits in the buffer, as every line of a buffer
+  // its own size does, is copied in at once.
+  if (channel.used == size) write_out(number, false, kWhere);
+  if (text.size() + 2 <= size - channel.used) {
+    char* at = channel.buffer.get() + channel.used;
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\r';
+    at[text.size() + 1] = '\n';
+    channel.used += text.size() + 2;
+    return;
+  }
   const auto put = [number, size, kWhere](std::string_view bytes) {
     while (!bytes.empty()) {
       Channel& open = *channels[number];
@@ -513,7 +540,7 @@ void get_record(int number, std::int32_t record, std::string& text) {
     channel.at_end = short_read;
     raise_error(error::kBadRecordLength, kWhere);
   }
-  text.resize(size);
+  if (text.size() != size) text.resize(size);
   if (size > 0) {
     const ssize_t read = host.read(channel.fd, text.data(), size);
     if (read < 0) raise_error(transfer_error(static_cast<int>(-read)), kWhere);

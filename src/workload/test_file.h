@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "files/file_services.h"
 #include "workload/run_settings.h"
 
 inline constexpr int kTestFileChannel = 1;
@@ -16,8 +17,10 @@ inline constexpr int kTestFileChannel = 1;
 std::int16_t test_record_length(const RunSettings& settings);
 
 // A loop counter as a record number: nearest whole number, halves to even.
-// Raises 6 (Overflow) outside the 32-bit range or for NaN.
-std::int32_t test_record_number(double counter);
+// Raises 6 (Overflow) outside the 32-bit range or for NaN. Inline, as every
+// record of the timed loops goes through it: a whole counter in range, as
+// every counter of a whole count is, stays as it is.
+inline std::int32_t test_record_number(double counter);
 
 // The one text that receives every line and record read. Its storage is
 // kept from read to read; nothing looks at its content.
@@ -47,13 +50,32 @@ void position_test_file_at_first_record();
 
 // Writes `sample_record` as record `counter` (rounded as
 // test_record_number): one positioning, a 2-byte length, the text.
-void write_test_record(const RunSettings& settings, double counter);
+inline void write_test_record(const RunSettings& settings, double counter);
 
 // Reads record `counter` into `read_buffer`, reusing its storage.
-void read_test_record(double counter, std::string& read_buffer);
+inline void read_test_record(double counter, std::string& read_buffer);
 
 // Closes the test file if it is open; no effect otherwise.
 void close_test_file();
 
 // Deletes `test_file_name`.
 void delete_test_file(const RunSettings& settings);
+
+// test_record_number for a counter that is not a whole number in range.
+std::int32_t rounded_record_number(double counter);
+
+inline std::int32_t test_record_number(double counter) {
+  if (counter >= -2147483648.0 && counter <= 2147483647.0) {
+    const auto truncated = static_cast<std::int32_t>(counter);
+    if (static_cast<double>(truncated) == counter) return truncated;
+  }
+  return rounded_record_number(counter);
+}
+
+inline void write_test_record(const RunSettings& settings, double counter) {
+  put_record(kTestFileChannel, test_record_number(counter), settings.sample_record);
+}
+
+inline void read_test_record(double counter, std::string& read_buffer) {
+  get_record(kTestFileChannel, test_record_number(counter), read_buffer);
+}
