@@ -31,16 +31,28 @@ void put_typed(std::string_view text) {
 
 bool is_skipped_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+// One print item, with the fit rule.
+void print_item(std::string_view text, bool line_end) {
+  check_break();
+  model_print_item(screen, text.data(), text.size(), line_end);
+  note_change();
+}
+
+// A number item: its text and one blank.
+void print_number(char* text, std::size_t length, bool line_end) {
+  text[length] = ' ';
+  print_item(std::string_view(text, length + 1), line_end);
+}
+
 }  // namespace
 
 void console_detail::schedule_redraw() { attached_display->schedule_redraw(); }
 
-void console_detail::refuse_place() { raise_error(error::kIllegalFunctionCall, "place_cursor"); }
-
-void console_detail::print_any_item(const char* text, std::size_t length, bool line_end) {
-  check_break();
-  model_print_item(screen, text, length, line_end);
-  note_change();
+void console_detail::print_progress_steps(int row, int column, std::string_view label,
+                                          std::string_view number) {
+  place_cursor(row, column);
+  print_text(label, false);
+  print_item(number, true);
 }
 
 void attach_console(Display* display, KeySource* keys) {
@@ -63,12 +75,25 @@ void clear_screen() {
 
 void place_cursor(std::optional<int> row, std::optional<int> column) {
   check_break();
-  if (row && (*row < 1 || *row > kScreenRows)) console_detail::refuse_place();
-  if (column && (*column < 1 || *column > kScreenColumns)) console_detail::refuse_place();
+  if (row && (*row < 1 || *row > kScreenRows)) raise_error(error::kIllegalFunctionCall, "place_cursor");
+  if (column && (*column < 1 || *column > kScreenColumns))
+    raise_error(error::kIllegalFunctionCall, "place_cursor");
   // A left-out column keeps the current one, pending_wrap included.
   model_place(screen, row.value_or(screen.row),
               column.value_or(screen.column));
   note_change();
+}
+
+void print_text(std::string_view text, bool line_end) { print_item(text, line_end); }
+
+void print_single(float value, bool line_end) {
+  char text[kNumberTextMax + 1];
+  print_number(text, format_single(value, text), line_end);
+}
+
+void print_long(std::int32_t value, bool line_end) {
+  char text[kNumberTextMax + 1];
+  print_number(text, format_long(value, text), line_end);
 }
 
 void print_text_at(int row, int column, std::string_view text, bool line_end) {

@@ -26,14 +26,17 @@ void clear_screen();
 // A left-out row or column keeps the current one; a row outside 1 to 25 or a
 // column outside 1 to 80 raises 5 and leaves the cursor where it was.
 void place_cursor(std::optional<int> row, std::optional<int> column);
-inline void place_cursor(int row, int column);
-// The print operations and the placing of both row and column are inline:
-// the timed loops print a progress line for every record, and their common
-// case (an item that fits in the rest of its row) is a few moves into the
+void print_text(std::string_view text, bool line_end);
+void print_single(float value, bool line_end);
+void print_long(std::int32_t value, bool line_end);
+
+// A progress line of the timed loops: place_cursor(row, column),
+// print_text(label, false), then the count with a line end (print_single or
+// print_long). Inline, as the loops print one for every record: its common
+// case, a label and a count that fit in the row, is a few moves into the
 // screen model and the output stream.
-inline void print_text(std::string_view text, bool line_end);
-inline void print_single(float value, bool line_end);
-inline void print_long(std::int32_t value, bool line_end);
+inline void print_progress(int row, int column, std::string_view label, float count);
+inline void print_progress(int row, int column, std::string_view label, std::int32_t count);
 
 // The positional forms the results screen is written with: place the
 // cursor at `row`, `column`, then print the item.
@@ -69,10 +72,6 @@ extern ScreenModel screen;
 
 // Tells the display of the first change since it last drew.
 void schedule_redraw();
-[[noreturn]] void refuse_place();  // raises 5
-
-// One item the general way, character by character, after check_break.
-void print_any_item(const char* text, std::size_t length, bool line_end);
 
 // After a change to the model. The first change after a redraw tells the
 // display (a terminal arms its redraw timer; the redraw itself comes through
@@ -82,53 +81,40 @@ inline void note_change() {
   if (!screen.redraw_scheduled) [[unlikely]] schedule_redraw();
 }
 
-// One item: its common case in a few moves; anything else, and any item
-// while a signal waits for check_break, the general way. A number item's
-// text holds digits, signs, points, "E" and blanks only: `plain` spares it
-// the look for control codes.
-inline void print_item(const char* text, std::size_t length, bool line_end, bool plain) {
-  if (signal_pending() || !model_print_fitting(screen, text, length, line_end, plain)) [[unlikely]] {
-    print_any_item(text, length, line_end);
+// A progress line step by step, each step with its checks: the way of
+// every line that is not the common case, and of any line while a signal
+// waits for check_break.
+void print_progress_steps(int row, int column, std::string_view label, std::string_view number);
+
+// Room for a number's text, the blank after it, and the rest of the 32
+// bytes that the print path copies in two moves.
+inline constexpr std::size_t kNumberItemRoom = 32;
+static_assert(kNumberTextMax + 1 <= kNumberItemRoom);
+
+// print_progress with the count's text in `number` (`length` bytes, never
+// above kNumberTextMax: the bound, spelt out, shows the compiler that the
+// copy stays inside the buffer).
+inline void print_progress_line(int row, int column, std::string_view label, char* number,
+                                std::size_t length) {
+  length = length < kNumberTextMax ? length : kNumberTextMax;
+  number[length] = ' ';
+  const std::string_view item(number, length + 1);
+  if (signal_pending() || row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns ||
+      !model_print_line(screen, row, column, label, item)) [[unlikely]] {
+    print_progress_steps(row, column, label, item);
     return;
   }
   note_change();
 }
 
-// Room for a number item: its text and the blank after it, and the rest of
-// the 32 bytes that the print path copies in two moves.
-inline constexpr std::size_t kNumberItemRoom = 32;
-static_assert(kNumberTextMax + 1 <= kNumberItemRoom);
-
-// A number item from the text a formatter wrote into `text` (`length`
-// bytes): the blank after it. The length is never above kNumberTextMax;
-// the bound, spelt out, shows the compiler that the copy stays in `text`.
-inline void print_number_item(char* text, std::size_t length, bool line_end) {
-  length = length < kNumberTextMax ? length : kNumberTextMax;
-  text[length] = ' ';
-  print_item(text, length + 1, line_end, true);
-}
-
 }  // namespace console_detail
 
-inline void place_cursor(int row, int column) {
-  check_break();
-  if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) {
-    console_detail::refuse_place();
-  }
-  model_place(console_detail::screen, row, column);
-  console_detail::note_change();
+inline void print_progress(int row, int column, std::string_view label, float count) {
+  char number[console_detail::kNumberItemRoom];
+  console_detail::print_progress_line(row, column, label, number, format_single(count, number));
 }
 
-inline void print_text(std::string_view text, bool line_end) {
-  console_detail::print_item(text.data(), text.size(), line_end, false);
-}
-
-inline void print_single(float value, bool line_end) {
-  char text[console_detail::kNumberItemRoom];
-  console_detail::print_number_item(text, format_single(value, text), line_end);
-}
-
-inline void print_long(std::int32_t value, bool line_end) {
-  char text[console_detail::kNumberItemRoom];
-  console_detail::print_number_item(text, format_long(value, text), line_end);
+inline void print_progress(int row, int column, std::string_view label, std::int32_t count) {
+  char number[console_detail::kNumberItemRoom];
+  console_detail::print_progress_line(row, column, label, number, format_long(count, number));
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
@@ -136,14 +137,14 @@ void model_print_item(ScreenModel& screen, const char* text, std::size_t length,
 // True when no byte of the text is a control code (below 32).
 inline bool is_plain_text(const char* text, std::size_t length);
 
-// model_print_item's common case, every progress print, in a few moves: a
-// text that fits in the rest of the cursor's row (so the fit rule moves
-// nothing) and holds no control code. `plain` says the text is known to
-// hold none (a number item); otherwise it is looked for. Does what
-// model_print_item does and returns true; for any other text it changes
-// nothing and returns false.
-inline bool model_print_fitting(ScreenModel& screen, const char* text, std::size_t length,
-                                bool line_end, bool plain);
+// A progress line, model_place(row, column) followed by model_print_item of
+// `label` and of `number` with a line end, in a few moves for its common
+// case: a label without control codes and both items fitting in the row
+// from `column` on. `number` holds no control code (a number item); `row`
+// and `column` are in range. Does what those three do and returns true; in
+// any other case it changes nothing and returns false.
+inline bool model_print_line(ScreenModel& screen, int row, int column, std::string_view label,
+                             std::string_view number);
 
 // A bell: counted for a terminal display, which rings it when it next shows
 // the model, and put into the byte stream as code 7. The cursor and the
@@ -213,26 +214,30 @@ inline bool is_plain_text(const char* text, std::size_t length) {
   return true;
 }
 
-inline bool model_print_fitting(ScreenModel& screen, const char* text, std::size_t length,
-                                bool line_end, bool plain) {
-  const int row = screen.row;
-  const int column = screen.column;
+inline bool model_print_line(ScreenModel& screen, int row, int column, std::string_view label,
+                             std::string_view number) {
+  const std::size_t length = label.size() + number.size();
   if (length > static_cast<std::size_t>(kPendingWrapColumn - column)) return false;
-  if (!plain && !is_plain_text(text, length)) return false;
-  // The item and its line end go into the echo's buffer as it is, without
+  if (!is_plain_text(label.data(), label.size())) return false;
+  // The items and the line end go into the echo's buffer as it is, without
   // a drain in between.
   ByteSink* echo = screen.echo;
   if (echo && !echo->has_room(length + 2)) return false;
-  copy_bytes(screen.cells[row - 1] + (column - 1), text, length);
-  if (echo) echo->append(text, length);
+  std::uint8_t* cell = screen.cells[row - 1] + (column - 1);
+  copy_bytes(cell, label.data(), label.size());
+  copy_bytes(cell + label.size(), number.data(), number.size());
+  if (echo) {
+    echo->append(label.data(), label.size());
+    echo->append(number.data(), number.size());
+  }
   screen.changed = true;
-  if (!line_end) {
-    screen.column = column + static_cast<int>(length);
-  } else if (row < kWindowRows) {
+  if (row < kWindowRows) {
+    if (echo) echo->append("\r\n", 2);
     screen.row = row + 1;
     screen.column = 1;
-    if (echo) echo->append("\r\n", 2);
   } else {
+    screen.row = row;
+    screen.column = column + static_cast<int>(length);
     model_line_end(screen);  // scrolls
   }
   return true;

@@ -57,9 +57,7 @@ void run_random_file_creation(const RunSettings& settings, RunReadings& readings
   open_test_file_for_random(settings);
   const double limit = settings.record_count;
   for (double record = 1; record <= limit; record += 1) {
-    place_cursor(6, 5);
-    print_text("Writing Record: ", false);
-    print_single(static_cast<float>(record), true);
+    print_progress(6, 5, "Writing Record: ", static_cast<float>(record));
     write_test_record(settings, record);
   }
   const std::int32_t elapsed = seconds_since(start);

@@ -33,17 +33,11 @@ void run_random_read_write_test(const RunSettings& settings, const RunReadings& 
       raise_error(error::kOverflow, "random read/write count");
     }
     count += 1;
-    place_cursor(13, 5);
-    print_text("Read:  ", false);
-    print_single(static_cast<float>(read_record), true);
+    print_progress(13, 5, "Read:  ", static_cast<float>(read_record));
     read_test_record(read_record, buffer);
     const double write_record = random_record_number(counter, next_fraction(generator, 2));
-    place_cursor(13, 25);
-    print_text("Write: ", false);
-    print_single(static_cast<float>(write_record), true);
-    place_cursor(13, 45);
-    print_text("Count: ", false);
-    print_long(count, true);
+    print_progress(13, 25, "Write: ", static_cast<float>(write_record));
+    print_progress(13, 45, "Count: ", count);
     write_test_record(settings, write_record);
   }
   close_test_file();

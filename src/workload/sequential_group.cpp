@@ -15,9 +15,7 @@ namespace {
 void run_sequential_write(const RunSettings& settings, std::int32_t write_start) {
   const double limit = settings.record_count;
   for (double line = 1; line <= limit; line += 1) {
-    place_cursor(3, 5);
-    print_text("Writing sample:  ", false);
-    print_single(static_cast<float>(line), true);
+    print_progress(3, 5, "Writing sample:  ", static_cast<float>(line));
     write_test_line(settings);
   }
   const std::int32_t elapsed = seconds_since(write_start);
@@ -42,9 +40,7 @@ void run_sequential_read(const RunSettings& settings) {
   while (!test_file_at_end()) {
     count += 1;
     read_test_line(buffer);
-    place_cursor(5, 5);
-    print_text("Record:  ", false);
-    print_single(static_cast<float>(count), true);
+    print_progress(5, 5, "Record:  ", static_cast<float>(count));
   }
   const std::int32_t elapsed = seconds_since(read_start);
   print_text_at(4, 5, blank_run(30));

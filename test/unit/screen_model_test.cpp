@@ -215,11 +215,12 @@ TEST_F(ScreenModelTest, ConsolePathScrollsAllRowsOnTheBottomRow) {
   EXPECT_EQ(sink.all(), "top*Break*\r\n");
 }
 
-// The print path's fast way against the general one, character by
-// character: over texts of every kind at places across the screen, with and
-// without a line end, on a stream (whose buffer may be nearly full) and on a
-// terminal (no stream), both ways must leave the same cells, cursor and
-// bytes; where the fast way declines, it must have changed nothing.
+// A progress line's fast way against the general one (place the cursor,
+// then each item character by character): over labels of every kind and
+// counts at places across the screen, on a stream (whose buffer may be
+// nearly full) and on a terminal (no stream), both ways must leave the same
+// cells, cursor and bytes; where the fast way declines, it must have changed
+// nothing.
 struct RoomySink final : ByteSink {
   RoomySink() : ByteSink(buffer, sizeof buffer) {}
   void drain() override {
@@ -234,32 +235,33 @@ struct RoomySink final : ByteSink {
   std::string bytes;
 };
 
-TEST(ScreenModelFastPath, AgreesWithTheGeneralWay) {
-  const std::string texts[] = {
-      "", "x", "ab", "abc", "abcd", "Read:  ", "Record:  ", "Writing Record: ",
-      "Writing sample:  ", " 12345 ", "-.5 ", std::string(31, 'w'), std::string(32, 'w'),
-      std::string(33, 'w'), std::string(79, 'w'), std::string(80, 'w'), std::string(81, 'w'),
+TEST(ScreenModelProgressLine, AgreesWithTheGeneralWay) {
+  const std::string labels[] = {
+      "", "R", "Read:  ", "Record:  ", "Writing Record: ", "Writing sample:  ",
+      std::string(31, 'w'), std::string(60, 'w'), std::string(79, 'w'), std::string(80, 'w'),
       "\xb0\xb1\xdb\xff", "\x7f~ ", "\abc", "ab\n", "a\tb", "\x1b[0m", "xyz\x1f", "\r",
       std::string(20, 'w') + "\x01", "\x0c" + std::string(9, 'w'),
   };
-  const std::pair<int, int> places[] = {{1, 1},  {5, 5},   {13, 45}, {3, 75},  {10, 80},
-                                        {10, 81}, {23, 70}, {24, 1},  {24, 73}, {25, 1},
-                                        {25, 79}, {25, 81}};
+  const std::string numbers[] = {" 0 ", "-5 ", " 12345 ", " 9999999 ", "-1.234568E+07 "};
+  const std::pair<int, int> places[] = {{1, 1},  {5, 5},   {13, 45}, {3, 62}, {3, 75},
+                                        {10, 80}, {23, 70}, {24, 1},  {24, 5}, {25, 1},
+                                        {25, 70}};
   int fast_taken = 0;
-  for (const std::string& text : texts) {
-    for (const auto& [row, column] : places) {
-      for (const bool line_end : {false, true}) {
+  for (const std::string& label : labels) {
+    for (const std::string& number : numbers) {
+      for (const auto& [row, column] : places) {
         // No stream (a terminal), or a stream holding this many bytes of its
         // 128: room for everything, and less than or just enough for some
-        // items and their line ends.
-        for (const int stream : {-1, 0, 100, 119, 120}) {
-          SCOPED_TRACE(testing::Message() << "text \"" << text << "\" at " << row << "," << column
-                                          << (line_end ? " with a line end" : "")
-                                          << " stream " << stream);
+        // lines.
+        for (const int stream : {-1, 0, 100, 112, 113}) {
+          SCOPED_TRACE(testing::Message() << "\"" << label << "\" \"" << number << "\" at " << row
+                                          << "," << column << " stream " << stream);
           ScreenModel fast;
           model_reset(fast);
-          for (int r = 1; r <= kScreenRows; ++r) fast.cells[r - 1][0] = static_cast<std::uint8_t>('A' + r - 1);
-          model_place(fast, row, column);
+          for (int r = 1; r <= kScreenRows; ++r) {
+            std::memset(fast.cells[r - 1], 'A' + r - 1, kScreenColumns);
+          }
+          model_place(fast, 2, 7);
           fast.changed = false;
           ScreenModel general = fast;
           RoomySink fast_sink;
@@ -272,18 +274,23 @@ TEST(ScreenModelFastPath, AgreesWithTheGeneralWay) {
             general_sink.put(reinterpret_cast<const std::uint8_t*>(earlier.data()), earlier.size());
           }
           const ScreenModel before = fast;
-          const bool plain = is_plain_text(text.data(), text.size());
-          if (model_print_fitting(fast, text.data(), text.size(), line_end, plain)) {
+          const bool taken = model_print_line(fast, row, column, label, number);
+          // A label with a control code always goes the general way.
+          if (!is_plain_text(label.data(), label.size())) {
+            EXPECT_FALSE(taken);
+          }
+          if (taken) {
             ++fast_taken;
-            model_print_item(general, text.data(), text.size(), line_end);
+            model_place(general, row, column);
+            model_print_item(general, label.data(), label.size(), false);
+            model_print_item(general, number.data(), number.size(), true);
             EXPECT_EQ(std::memcmp(fast.cells, general.cells, sizeof fast.cells), 0);
             EXPECT_EQ(fast.row, general.row);
             EXPECT_EQ(fast.column, general.column);
             EXPECT_EQ(fast.scroll_count, general.scroll_count);
             EXPECT_EQ(fast.bell_count, general.bell_count);
+            EXPECT_TRUE(fast.changed);
             EXPECT_EQ(fast_sink.all(), general_sink.all());
-            // What the general way changed, the fast way says it changed.
-            EXPECT_TRUE(fast.changed || !general.changed);
           } else {
             EXPECT_EQ(std::memcmp(fast.cells, before.cells, sizeof fast.cells), 0);
             EXPECT_EQ(fast.row, before.row);
@@ -291,15 +298,11 @@ TEST(ScreenModelFastPath, AgreesWithTheGeneralWay) {
             EXPECT_FALSE(fast.changed);
             EXPECT_EQ(fast_sink.all(), earlier);
           }
-          // A text known to be plain is not looked at again; any other is.
-          if (!plain) {
-            EXPECT_FALSE(model_print_fitting(fast, text.data(), text.size(), line_end, false));
-          }
         }
       }
     }
   }
-  EXPECT_GT(fast_taken, 500);  // the common cases did take the fast way
+  EXPECT_GT(fast_taken, 1000);  // the common cases did take the fast way
 }
 
 }  // namespace
