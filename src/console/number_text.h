@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -88,7 +89,7 @@ inline std::size_t format_long(std::int32_t value, char* out) {
 }
 
 inline std::size_t format_single(float value, char* out) {
-  const float magnitude = value < 0 ? -value : value;
+  const float magnitude = std::fabs(value);
   if (magnitude < 10000000.0f) {
     const auto whole = static_cast<std::uint32_t>(magnitude);
     if (static_cast<float>(whole) == magnitude) {

@@ -84,6 +84,14 @@ class ByteSink {
     copy_bytes(data_ + size, bytes, count);
     size_ = size + count;
   }
+  // Adds bytes and CR LF, all of which has_room() has said fit.
+  void append_line(const void* bytes, std::size_t count) {
+    std::uint8_t* at = data_ + size_;
+    copy_bytes(at, bytes, count);
+    at[count] = '\r';
+    at[count + 1] = '\n';
+    size_ += count + 2;
+  }
   // CR LF.
   void put_line_end() {
     if (capacity_ - size_ < 2) [[unlikely]] {
@@ -226,16 +234,14 @@ inline bool model_print_line(ScreenModel& screen, int row, int column, std::stri
   std::uint8_t* cell = screen.cells[row - 1] + (column - 1);
   copy_bytes(cell, label.data(), label.size());
   copy_bytes(cell + label.size(), number.data(), number.size());
-  if (echo) {
-    echo->append(label.data(), label.size());
-    echo->append(number.data(), number.size());
-  }
   screen.changed = true;
+  // The stream takes the line as it now stands in its cells.
   if (row < kWindowRows) {
-    if (echo) echo->append("\r\n", 2);
+    if (echo) echo->append_line(cell, length);
     screen.row = row + 1;
     screen.column = 1;
   } else {
+    if (echo) echo->append(cell, length);
     screen.row = row;
     screen.column = column + static_cast<int>(length);
     model_line_end(screen);  // scrolls

@@ -428,7 +428,6 @@ void read_line(int number, std::string& line) {
   Channel& channel = open_channel(number, kWhere);
   if (channel.mode == kModeOutput) raise_error(error::kInputPastEnd, kWhere);
   if (channel.mode != kModeInput) raise_error(error::kBadFileMode, kWhere);
-  line.clear();
   if (channel.next == channel.used && !refill(channel, kWhere)) {
     raise_error(error::kInputPastEnd, kWhere);
   }
@@ -436,6 +435,19 @@ void read_line(int number, std::string& line) {
   if (buffer[channel.next] == kEndOfFileMark) {
     raise_error(error::kInputPastEnd, kWhere);
   }
+  // The common case, every line the sequential read takes: the line and
+  // its CR LF are in the buffer.
+  const char* begin = buffer + channel.next;
+  const char* end = buffer + channel.used;
+  const char* stop = find_line_stop(begin, end);
+  if (end - stop >= 2 && stop[0] == '\r' && stop[1] == '\n') {
+    const auto length = static_cast<std::size_t>(stop - begin);
+    if (line.size() != length) line.resize(length);
+    std::memcpy(line.data(), begin, length);
+    channel.next = static_cast<std::size_t>(stop + 2 - buffer);
+    return;
+  }
+  line.clear();
   for (;;) {
     if (channel.next == channel.used && !refill(channel, kWhere)) return;
     // Copy the run of plain bytes, then handle the byte that ended it.
