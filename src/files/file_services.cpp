@@ -78,10 +78,11 @@ void drop_channel(int number) {
   raise_error(failure, where);
 }
 
-// Writes `count` bytes in one transfer.
-void write_exactly(int number, const void* bytes, std::size_t count,
+// Writes `count` bytes to channel `number` (descriptor `fd`) in one
+// transfer.
+void write_exactly(int number, int fd, const void* bytes, std::size_t count,
                    bool closing, const char* where) {
-  const ssize_t written = file_host().write(channels[number]->fd, bytes, count);
+  const ssize_t written = file_host().write(fd, bytes, count);
   if (written < 0 || static_cast<std::size_t>(written) != count) {
     fail_write(number, written, closing, where);
   }
@@ -97,7 +98,7 @@ void write_out(int number, bool closing, const char* where) {
     channel.truncate_pending = false;
   }
   if (channel.used == 0) return;
-  write_exactly(number, channel.buffer.get(), channel.used, closing, where);
+  write_exactly(number, channel.fd, channel.buffer.get(), channel.used, closing, where);
   channel.used = 0;
 }
 
@@ -526,9 +527,9 @@ void put_record(int number, std::int32_t record, std::string_view text) {
   const unsigned char header[2] = {
       static_cast<unsigned char>(text.size() & 0xFF),
       static_cast<unsigned char>(text.size() >> 8)};
-  write_exactly(number, header, sizeof header, false, kWhere);
+  write_exactly(number, channel.fd, header, sizeof header, false, kWhere);
   if (!text.empty()) {
-    write_exactly(number, text.data(), text.size(), false, kWhere);
+    write_exactly(number, channel.fd, text.data(), text.size(), false, kWhere);
   }
   channel.current_record = std::int64_t{record} + 1;
   channel.at_end = false;
