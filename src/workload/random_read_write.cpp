@@ -12,8 +12,8 @@ double random_record_number(double counter, float fraction) {
   // The fraction is a 24-bit state over 2^24 and the counter is whole, so
   // the product is exact in 64-bit integers for any counter the 32-bit
   // count lets through.
-  const auto state = static_cast<std::uint64_t>(fraction * 16777216.0f);
-  const auto product = (static_cast<std::uint64_t>(counter) * state) >> 24;
+  const auto state = static_cast<std::int64_t>(fraction * 16777216.0f);
+  const auto product = (static_cast<std::int64_t>(counter) * state) >> 24;
   return product < 1 ? 1 : static_cast<double>(product);
 }
 
