@@ -3,6 +3,7 @@
 // the attached display shows it.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,12 +32,17 @@ void print_single(float value, bool line_end);
 void print_long(std::int32_t value, bool line_end);
 
 // A progress line of the timed loops: place_cursor(row, column),
-// print_text(label, false), then the count with a line end (print_single or
-// print_long). Inline, as the loops print one for every record: its common
-// case, a label and a count that fit in the row, is a few moves into the
-// screen model and the output stream.
+// print_text(label, false), then the count with a line end: print_single
+// for print_progress, print_long for print_progress_long. Inline, as the
+// loops print one for every record: its common case, a label and a count
+// that fit in the row, is a few moves into the screen model and the output
+// stream.
 inline void print_progress(int row, int column, std::string_view label, float count);
-inline void print_progress(int row, int column, std::string_view label, std::int32_t count);
+inline void print_progress_long(int row, int column, std::string_view label, std::int32_t count);
+// A whole count as print_progress shows static_cast<float>(count): below
+// 10^7 its text is the count's digits, without a look at a float.
+template <std::integral Whole>
+inline void print_progress(int row, int column, std::string_view label, Whole count);
 
 // The positional forms the results screen is written with: place the
 // cursor at `row`, `column`, then print the item.
@@ -114,7 +120,20 @@ inline void print_progress(int row, int column, std::string_view label, float co
   console_detail::print_progress_line(row, column, label, number, format_single(count, number));
 }
 
-inline void print_progress(int row, int column, std::string_view label, std::int32_t count) {
+inline void print_progress_long(int row, int column, std::string_view label, std::int32_t count) {
   char number[console_detail::kNumberItemRoom];
   console_detail::print_progress_line(row, column, label, number, format_long(count, number));
+}
+
+template <std::integral Whole>
+inline void print_progress(int row, int column, std::string_view label, Whole count) {
+  if (count >= 0 && count < 10000000) {
+    char number[console_detail::kNumberItemRoom];
+    number[0] = ' ';
+    const std::size_t digits =
+        number_text_detail::write_digits(static_cast<std::uint32_t>(count), number + 1);
+    console_detail::print_progress_line(row, column, label, number, 1 + digits);
+    return;
+  }
+  print_progress(row, column, label, static_cast<float>(count));
 }

@@ -8,14 +8,15 @@
 
 namespace {
 
-// Counters are doubles rather than single-precision values, so that a loop
-// to a count beyond 2^24 still steps by 1 and ends; below that they take the
-// same values. Each counter is shown in the single-precision number format.
+// Counters are whole numbers rather than single-precision values, so that a
+// loop to a count beyond 2^24 still steps by 1 and ends; below that they take
+// the same values. Each counter is shown as the single-precision value it
+// stands for.
 
 void run_sequential_write(const RunSettings& settings, std::int32_t write_start) {
   const double limit = settings.record_count;
-  for (double line = 1; line <= limit; line += 1) {
-    print_progress(3, 5, "Writing sample:  ", static_cast<float>(line));
+  for (std::int64_t line = 1; line <= limit; ++line) {
+    print_progress(3, 5, "Writing sample:  ", line);
     write_test_line(settings);
   }
   const std::int32_t elapsed = seconds_since(write_start);
@@ -36,11 +37,11 @@ void run_sequential_read(const RunSettings& settings) {
   const std::int32_t read_start = start_reading();
   open_test_file_for_input(settings);
   std::string& buffer = read_buffer();
-  double count = 0;
+  std::int64_t count = 0;
   while (!test_file_at_end()) {
     count += 1;
     read_test_line(buffer);
-    print_progress(5, 5, "Record:  ", static_cast<float>(count));
+    print_progress(5, 5, "Record:  ", count);
   }
   const std::int32_t elapsed = seconds_since(read_start);
   print_text_at(4, 5, blank_run(30));

@@ -44,6 +44,8 @@ std::int32_t rounded_record_number(double counter) {
   return rounded<std::int32_t>(counter, "test_record_number");
 }
 
+void refuse_record_number() { raise_error(error::kOverflow, "test_record_number"); }
+
 std::string& read_buffer() {
   static std::string buffer;
   return buffer;

@@ -59,20 +59,27 @@ TEST_F(ConsoleTest, NumberItemsCarryTheirTrailingBlank) {
 // end, whichever way it goes: where it fits, at the row ends, on rows 24
 // and 25, and with a row out of range (5, nothing printed).
 TEST_F(ConsoleTest, ProgressLineIsThePlaceTheLabelAndTheCount) {
+  // A count given as a single, as a 32-bit integer for print_progress_long,
+  // or as a whole number, which shows as the single it stands for.
+  enum Kind { kSingle, kLong, kWhole };
   struct Case {
     int row, column;
     const char* label;
-    float single;
-    bool as_long;
+    Kind kind;
+    double count;
   };
   const Case cases[] = {
-      {6, 5, "Writing Record: ", 20000.0f, false}, {13, 45, "Count: ", -7.0f, true},
-      {13, 75, "Read:  ", 123.0f, false},          {3, 70, "", 1.5f, false},
-      {24, 60, "Write: ", 99.0f, true},             {25, 1, "Record:  ", 12345678.0f, false},
-      {26, 5, "Read:  ", 1.0f, false},              {1, 81, "Read:  ", 1.0f, false},
+      {6, 5, "Writing Record: ", kSingle, 20000},  {13, 45, "Count: ", kLong, -7},
+      {13, 75, "Read:  ", kSingle, 123},           {3, 70, "", kSingle, 1.5},
+      {24, 60, "Write: ", kLong, 99},              {25, 1, "Record:  ", kSingle, 12345678},
+      {26, 5, "Read:  ", kSingle, 1},              {1, 81, "Read:  ", kSingle, 1},
+      {5, 5, "Record:  ", kWhole, 0},              {5, 5, "Record:  ", kWhole, 9999999},
+      {5, 5, "Record:  ", kWhole, 10000000},       {5, 5, "Record:  ", kWhole, 16777217},
+      {13, 5, "Read:  ", kWhole, 2147483648.0},    {13, 75, "Read:  ", kWhole, 123},
+      {24, 70, "Write: ", kWhole, 12345},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.label << " at " << c.row << "," << c.column);
+    SCOPED_TRACE(testing::Message() << c.label << c.count << " at " << c.row << "," << c.column);
     std::string screens[2];
     int errors[2];
     for (int way = 0; way < 2; ++way) {
@@ -83,20 +90,21 @@ TEST_F(ConsoleTest, ProgressLineIsThePlaceTheLabelAndTheCount) {
       }
       place_cursor(2, 7);
       errors[way] = 0;
+      const auto whole = static_cast<std::int64_t>(c.count);
       try {
         if (way == 0) {
-          if (c.as_long) {
-            print_progress(c.row, c.column, c.label, static_cast<std::int32_t>(c.single));
-          } else {
-            print_progress(c.row, c.column, c.label, c.single);
+          switch (c.kind) {
+            case kSingle: print_progress(c.row, c.column, c.label, static_cast<float>(c.count)); break;
+            case kLong: print_progress_long(c.row, c.column, c.label, static_cast<std::int32_t>(whole)); break;
+            case kWhole: print_progress(c.row, c.column, c.label, whole); break;
           }
         } else {
           place_cursor(c.row, c.column);
           print_text(c.label, false);
-          if (c.as_long) {
-            print_long(static_cast<std::int32_t>(c.single), true);
+          if (c.kind == kLong) {
+            print_long(static_cast<std::int32_t>(whole), true);
           } else {
-            print_single(c.single, true);
+            print_single(static_cast<float>(c.count), true);
           }
         }
       } catch (const RunError& error) {
