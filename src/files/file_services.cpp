@@ -129,17 +129,13 @@ bool word_above_controls(const char* at) {
 
 // The first byte in [begin, end) that ends a run of line text: a carriage
 // return, a byte 0 or the end-of-file mark; `end` when there is none. All
-// three are below 32, so eight bytes at a time that hold no such byte are
-// passed over at once.
+// three are below 32, so the bytes before the first control code are passed
+// over eight at a time.
 const char* find_line_stop(const char* begin, const char* end) {
   const char* at = begin;
-  while (at < end) {
-    if (end - at >= 8 && word_above_controls(at)) {
-      at += 8;
-      continue;
-    }
+  while (end - at >= 8 && word_above_controls(at)) at += 8;
+  for (; at < end; ++at) {
     if (*at == '\r' || *at == '\0' || *at == kEndOfFileMark) return at;
-    ++at;
   }
   return end;
 }
@@ -410,9 +406,17 @@ void write_line(int number, std::string_view text) {
   if (channel.mode != kModeOutput) raise_error(error::kBadFileMode, kWhere);
   const std::size_t size = static_cast<std::size_t>(channel.length);
   // A full buffer goes out only when a further byte arrives: this line's
-  // first. A line that then fits in the buffer, as every line of a buffer
-  // its own size does, is copied in at once.
-  if (channel.used == size) write_out(number, false, kWhere);
+  // first (through write_out while the file is still to be cut). A line that
+  // then fits in the buffer, as every line of a buffer its own size does, is
+  // copied in at once.
+  if (channel.used == size) {
+    if (channel.truncate_pending) {
+      write_out(number, false, kWhere);
+    } else {
+      write_exactly(number, channel.fd, channel.buffer.get(), size, false, kWhere);
+      channel.used = 0;
+    }
+  }
   if (text.size() + 2 <= size - channel.used) {
     char* at = channel.buffer.get() + channel.used;
     std::memcpy(at, text.data(), text.size());

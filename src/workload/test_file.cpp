@@ -63,16 +63,6 @@ void open_test_file_for_random(const RunSettings& settings) {
   open_test_file(settings, kModeRandom);
 }
 
-void write_test_line(const RunSettings& settings) {
-  write_line(kTestFileChannel, settings.sample_record);
-}
-
-void read_test_line(std::string& read_buffer) {
-  read_line(kTestFileChannel, read_buffer);
-}
-
-bool test_file_at_end() { return at_end_of_file(kTestFileChannel); }
-
 std::int64_t test_file_size() { return file_length(kTestFileChannel); }
 
 void position_test_file_at_first_record() {

@@ -40,13 +40,17 @@ void open_test_file_for_input(const RunSettings& settings);
 void open_test_file_for_random(const RunSettings& settings);
 
 // Appends `sample_record`, CR and LF to the line file.
-void write_test_line(const RunSettings& settings);
+inline void write_test_line(const RunSettings& settings) {
+  write_line(kTestFileChannel, settings.sample_record);
+}
 
 // Reads the next line into `read_buffer`, reusing its storage.
-void read_test_line(std::string& read_buffer);
+inline void read_test_line(std::string& read_buffer) {
+  read_line(kTestFileChannel, read_buffer);
+}
 
 // End-of-file test on channel 1 (line or record form).
-bool test_file_at_end();
+inline bool test_file_at_end() { return at_end_of_file(kTestFileChannel); }
 
 // The file's length in bytes; pending line output is written first.
 std::int64_t test_file_size();
