@@ -92,10 +92,8 @@ inline void note_change() {
 // waits for check_break.
 void print_progress_steps(int row, int column, std::string_view label, std::string_view number);
 
-// Room for a number's text, the blank after it, and the rest of the 32
-// bytes that the print path copies in two moves.
-inline constexpr std::size_t kNumberItemRoom = 32;
-static_assert(kNumberTextMax + 1 <= kNumberItemRoom);
+// Room for a number's text and the blank after it.
+inline constexpr std::size_t kNumberItemRoom = kNumberTextMax + 1;
 
 // print_progress with the count's text in `number` (`length` bytes, never
 // above kNumberTextMax: the bound, spelt out, shows the compiler that the
