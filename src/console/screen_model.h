@@ -66,16 +66,6 @@ class ByteSink {
     if (size_ == capacity_) drain();
     data_[size_++] = byte;
   }
-  void put(const std::uint8_t* bytes, std::size_t count) {
-    if (!has_room(count)) [[unlikely]] {
-      drain();
-      if (count > capacity_) {
-        for (std::size_t i = 0; i < count; ++i) put(bytes[i]);
-        return;
-      }
-    }
-    append(bytes, count);
-  }
   // True when `count` more bytes fit without a drain.
   bool has_room(std::size_t count) const { return capacity_ - size_ >= count; }
   // Adds bytes that has_room() has said fit.

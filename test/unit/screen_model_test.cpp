@@ -270,8 +270,10 @@ TEST(ScreenModelProgressLine, AgreesWithTheGeneralWay) {
           if (stream >= 0) {
             fast.echo = &fast_sink;
             general.echo = &general_sink;
-            fast_sink.put(reinterpret_cast<const std::uint8_t*>(earlier.data()), earlier.size());
-            general_sink.put(reinterpret_cast<const std::uint8_t*>(earlier.data()), earlier.size());
+            for (const char c : earlier) {
+              fast_sink.put(static_cast<std::uint8_t>(c));
+              general_sink.put(static_cast<std::uint8_t>(c));
+            }
           }
           const ScreenModel before = fast;
           const bool taken = model_print_line(fast, row, column, label, number);
