@@ -1,7 +1,8 @@
 // The 24-bit linear congruential generator the random read/write test draws
-// its record numbers from.
+// its record numbers from. Inline: the test steps it twice for every record.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 struct RandomGenerator {
@@ -10,10 +11,44 @@ struct RandomGenerator {
 
 // Sets bits 8 to 23 of the state from the top 32 bits of `value`'s pattern;
 // bits 0 to 7 are kept and no step is made.
-void seed_from_value(RandomGenerator& generator, double value);
+inline void seed_from_value(RandomGenerator& generator, double value);
 
 // Steps the generator and returns the state as a fraction in [0, 1). The
 // argument's bit pattern decides: upper 16 bits all zero (+0) keeps the state
 // without a step; a set sign bit (-0 included) first reloads the state from
 // the pattern's low 24 bits plus its top 8 bits; any other value just steps.
-float next_fraction(RandomGenerator& generator, float argument);
+inline float next_fraction(RandomGenerator& generator, float argument);
+
+namespace random_generator_detail {
+
+inline constexpr std::uint32_t kMultiplier = 16598013;  // 0xFD43FD
+inline constexpr std::uint32_t kIncrement = 12820163;   // 0xC39EC3
+inline constexpr std::uint32_t kStateMask = 0xFFFFFF;   // modulus 2^24
+
+inline void step(RandomGenerator& generator) {
+  // Wrapping 32-bit arithmetic keeps the low 24 bits exact.
+  generator.state = (generator.state * kMultiplier + kIncrement) & kStateMask;
+}
+
+}  // namespace random_generator_detail
+
+inline void seed_from_value(RandomGenerator& generator, double value) {
+  const auto pattern = std::bit_cast<std::uint64_t>(value);
+  const auto w3 = static_cast<std::uint32_t>(pattern >> 48);
+  const auto w2 = static_cast<std::uint32_t>(pattern >> 32) & 0xFFFF;
+  generator.state = (generator.state & 0xFF) | ((w2 ^ w3) << 8);
+}
+
+inline float next_fraction(RandomGenerator& generator, float argument) {
+  using namespace random_generator_detail;
+  const auto pattern = std::bit_cast<std::uint32_t>(argument);
+  if ((pattern >> 16) != 0) {
+    if ((pattern >> 31) != 0) {
+      // A negative argument reloads the state from its own pattern.
+      generator.state = ((pattern & kStateMask) + (pattern >> 24)) & kStateMask;
+    }
+    step(generator);
+  }
+  // Every 24-bit state is an exact single-precision fraction.
+  return static_cast<float>(generator.state) / 16777216.0f;
+}

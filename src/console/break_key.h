@@ -26,9 +26,13 @@ void install_signal_handlers();
 // redraw.
 void act_on_signals();
 
+// True when a signal waits for the next check_break.
+inline bool signal_pending() {
+  return break_signals::pending.load(std::memory_order_relaxed) != 0;
+}
+
 inline void check_break() {
-  if (break_signals::pending.load(std::memory_order_relaxed) != 0) [[unlikely]]
-    act_on_signals();
+  if (signal_pending()) [[unlikely]] act_on_signals();
 }
 
 // Closes all files, shows "Hit any key to return to system" and waits for a

@@ -9,66 +9,67 @@
 #include "console/number_text.h"
 #include "files/error_number.h"
 
+ScreenModel console_detail::screen;
+
 namespace {
 
-struct Console {
-  ScreenModel screen;
-  Display* display = nullptr;
-  KeySource* keys = nullptr;
-};
+// What the console is attached to.
+Display* attached_display = nullptr;
+KeySource* attached_keys = nullptr;
 
-Console console;
-
-// After a change to the model. The first change after a redraw tells the
-// display (a terminal arms its redraw timer; the redraw itself comes through
-// check_break); the changes after it, until the next redraw, cost this one
-// test, so a print stays a few memory writes.
-inline void note_change() {
-  if (!console.screen.redraw_scheduled) [[unlikely]]
-    console.display->schedule_redraw();
-}
-
-void print_item(const char* text, std::size_t length, bool line_end) {
-  check_break();
-  model_print_item(console.screen, text, length, line_end);
-  note_change();
-}
-
-// A number item: its text holds digits, signs, points, "E" and blanks only.
-void print_number_item(const char* text, std::size_t length, bool line_end) {
-  check_break();
-  model_print_plain_item(console.screen, text, length, line_end);
-  note_change();
-}
+using console_detail::note_change;
+using console_detail::screen;
 
 // The prompt and typed text are written cell by cell, outside the fit rule.
 void put_unfitted(std::string_view text) {
-  for (char c : text) model_put_code(console.screen, static_cast<std::uint8_t>(c));
+  for (char c : text) model_put_code(screen, static_cast<std::uint8_t>(c));
 }
 
 void put_typed(std::string_view text) {
-  for (char c : text) model_write_cell(console.screen, static_cast<std::uint8_t>(c));
+  for (char c : text) model_write_cell(screen, static_cast<std::uint8_t>(c));
 }
 
 bool is_skipped_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+// One print item, with the fit rule.
+void print_item(std::string_view text, bool line_end) {
+  check_break();
+  model_print_item(screen, text.data(), text.size(), line_end);
+  note_change();
+}
+
+// A number item: its text and one blank.
+void print_number(char* text, std::size_t length, bool line_end) {
+  text[length] = ' ';
+  print_item(std::string_view(text, length + 1), line_end);
+}
+
 }  // namespace
+
+void console_detail::schedule_redraw() { attached_display->schedule_redraw(); }
+
+void console_detail::print_progress_steps(int row, int column, std::string_view label,
+                                          std::string_view number) {
+  place_cursor(row, column);
+  print_text(label, false);
+  print_item(number, true);
+}
 
 void attach_console(Display* display, KeySource* keys) {
   assert(display && keys);
-  console.display = display;
-  console.keys = keys;
-  model_reset(console.screen);
-  console.screen.redraw_scheduled = false;
+  attached_display = display;
+  attached_keys = keys;
+  model_reset(screen);
+  screen.redraw_scheduled = false;
 }
 
-ScreenModel& console_screen() { return console.screen; }
-Display& console_display() { return *console.display; }
-KeySource& console_keys() { return *console.keys; }
+ScreenModel& console_screen() { return screen; }
+Display& console_display() { return *attached_display; }
+KeySource& console_keys() { return *attached_keys; }
 
 void clear_screen() {
   check_break();
-  model_clear(console.screen);
+  model_clear(screen);
   note_change();
 }
 
@@ -78,27 +79,21 @@ void place_cursor(std::optional<int> row, std::optional<int> column) {
   if (column && (*column < 1 || *column > kScreenColumns))
     raise_error(error::kIllegalFunctionCall, "place_cursor");
   // A left-out column keeps the current one, pending_wrap included.
-  model_place(console.screen, row.value_or(console.screen.row),
-              column.value_or(console.screen.column));
+  model_place(screen, row.value_or(screen.row),
+              column.value_or(screen.column));
   note_change();
 }
 
-void print_text(std::string_view text, bool line_end) {
-  print_item(text.data(), text.size(), line_end);
-}
+void print_text(std::string_view text, bool line_end) { print_item(text, line_end); }
 
 void print_single(float value, bool line_end) {
   char text[kNumberTextMax + 1];
-  std::size_t length = format_single(value, text);
-  text[length++] = ' ';
-  print_number_item(text, length, line_end);
+  print_number(text, format_single(value, text), line_end);
 }
 
 void print_long(std::int32_t value, bool line_end) {
   char text[kNumberTextMax + 1];
-  std::size_t length = format_long(value, text);
-  text[length++] = ' ';
-  print_number_item(text, length, line_end);
+  print_number(text, format_long(value, text), line_end);
 }
 
 void print_text_at(int row, int column, std::string_view text, bool line_end) {
@@ -124,23 +119,23 @@ std::string blank_run(int count) {
 
 void sound_bell() {
   check_break();
-  model_bell(console.screen);
+  model_bell(screen);
   note_change();
 }
 
 std::string poll_key() {
   check_break();
-  console.display->flush();
-  return console.keys->take_key();
+  attached_display->flush();
+  return attached_keys->take_key();
 }
 
 void wait_for_any_key() {
-  console.display->flush();
+  attached_display->flush();
   for (;;) {
     check_break();
-    if (!console.keys->take_key().empty()) return;
-    console.display->flush();
-    if (!console.keys->wait_for_input(-1)) return;
+    if (!attached_keys->take_key().empty()) return;
+    attached_display->flush();
+    if (!attached_keys->wait_for_input(-1)) return;
   }
 }
 
@@ -165,8 +160,7 @@ bool take_line_item(std::string_view line, std::string& item) {
 }
 
 std::string input_line(std::string_view prompt) {
-  ScreenModel& screen = console.screen;
-  const bool editing = console.display->is_terminal() && console.keys->is_terminal();
+  const bool editing = attached_display->is_terminal() && attached_keys->is_terminal();
   std::string line;
   std::string item;
   for (;;) {
@@ -174,10 +168,10 @@ std::string input_line(std::string_view prompt) {
     put_unfitted(prompt);
     put_unfitted("? ");
     if (editing) {
-      line = edit_line(screen, *console.display, *console.keys);
+      line = edit_line(screen, *attached_display, *attached_keys);
     } else {
-      console.display->flush();
-      console.keys->read_line(line);
+      attached_display->flush();
+      attached_keys->read_line(line);
       put_typed(line);
       model_line_end(screen);
     }
@@ -190,11 +184,11 @@ std::string input_line(std::string_view prompt) {
 }
 
 void console_output(std::string_view text) {
-  model_console_text(console.screen, text.data(), text.size());
+  model_console_text(screen, text.data(), text.size());
   note_change();
 }
 
 void console_output_line_end() {
-  model_console_line_end(console.screen);
+  model_console_line_end(screen);
   note_change();
 }

@@ -3,11 +3,14 @@
 // the attached display shows it.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/break_key.h"
+#include "console/number_text.h"
 #include "console/screen_model.h"
 
 class Display;
@@ -27,6 +30,19 @@ void place_cursor(std::optional<int> row, std::optional<int> column);
 void print_text(std::string_view text, bool line_end);
 void print_single(float value, bool line_end);
 void print_long(std::int32_t value, bool line_end);
+
+// A progress line of the timed loops: place_cursor(row, column),
+// print_text(label, false), then the count with a line end: print_single
+// for print_progress, print_long for print_progress_long. Inline, as the
+// loops print one for every record: its common case, a label and a count
+// that fit in the row, is a few moves into the screen model and the output
+// stream.
+inline void print_progress(int row, int column, std::string_view label, float count);
+inline void print_progress_long(int row, int column, std::string_view label, std::int32_t count);
+// A whole count as print_progress shows static_cast<float>(count): below
+// 10^7 its text is the count's digits, without a look at a float.
+template <std::integral Whole>
+inline void print_progress(int row, int column, std::string_view label, Whole count);
 
 // The positional forms the results screen is written with: place the
 // cursor at `row`, `column`, then print the item.
@@ -54,3 +70,68 @@ bool take_line_item(std::string_view line, std::string& item);
 // and the closing lines: on the bottom row it scrolls all 25 rows.
 void console_output(std::string_view text);
 void console_output_line_end();
+
+namespace console_detail {
+
+// The console's screen model (console_screen()).
+extern ScreenModel screen;
+
+// Tells the display of the first change since it last drew.
+void schedule_redraw();
+
+// After a change to the model. The first change after a redraw tells the
+// display (a terminal arms its redraw timer; the redraw itself comes through
+// check_break); the changes after it, until the next redraw, cost this one
+// test.
+inline void note_change() {
+  if (!screen.redraw_scheduled) [[unlikely]] schedule_redraw();
+}
+
+// A progress line step by step, each step with its checks: the way of
+// every line that is not the common case, and of any line while a signal
+// waits for check_break.
+void print_progress_steps(int row, int column, std::string_view label, std::string_view number);
+
+// Room for a number's text and the blank after it.
+inline constexpr std::size_t kNumberItemRoom = kNumberTextMax + 1;
+
+// print_progress with the count's text in `number` (`length` bytes, never
+// above kNumberTextMax: the bound, spelt out, shows the compiler that the
+// copy stays inside the buffer).
+inline void print_progress_line(int row, int column, std::string_view label, char* number,
+                                std::size_t length) {
+  length = length < kNumberTextMax ? length : kNumberTextMax;
+  number[length] = ' ';
+  const std::string_view item(number, length + 1);
+  if (signal_pending() || row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns ||
+      !model_print_line(screen, row, column, label, item)) [[unlikely]] {
+    print_progress_steps(row, column, label, item);
+    return;
+  }
+  note_change();
+}
+
+}  // namespace console_detail
+
+inline void print_progress(int row, int column, std::string_view label, float count) {
+  char number[console_detail::kNumberItemRoom];
+  console_detail::print_progress_line(row, column, label, number, format_single(count, number));
+}
+
+inline void print_progress_long(int row, int column, std::string_view label, std::int32_t count) {
+  char number[console_detail::kNumberItemRoom];
+  console_detail::print_progress_line(row, column, label, number, format_long(count, number));
+}
+
+template <std::integral Whole>
+inline void print_progress(int row, int column, std::string_view label, Whole count) {
+  if (count >= 0 && count < 10000000) {
+    char number[console_detail::kNumberItemRoom];
+    number[0] = ' ';
+    const std::size_t digits =
+        number_text_detail::write_digits(static_cast<std::uint32_t>(count), number + 1);
+    console_detail::print_progress_line(row, column, label, number, 1 + digits);
+    return;
+  }
+  print_progress(row, column, label, static_cast<float>(count));
+}

@@ -4,20 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace {
+using number_text_detail::write_digits;
 
-// Writes the decimal digits of `value` (no leading zeros, "0" for zero) and
-// returns their count.
-std::size_t write_digits(std::uint32_t value, char* out) {
-  char reversed[10];
-  std::size_t count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (std::size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-  return count;
-}
+namespace {
 
 // The leading significant digits of an exact decimal expansion: `count`
 // digit values (0 to 9) and the power of ten of the first one.
@@ -143,8 +132,7 @@ LeadingDigits expand(float magnitude) {
   return d;
 }
 
-// The digits of a whole number below 2^24, without the multiple-precision
-// expansion.
+// The exact expansion of a whole number below 2^24: its own digits.
 LeadingDigits expand_whole(std::uint32_t value) {
   LeadingDigits d{};
   char text[10];
@@ -195,16 +183,16 @@ std::size_t write_form(const LeadingDigits& d, char* out) {
   return length;
 }
 
-}  // namespace
-
-std::size_t format_long(std::int32_t value, char* out) {
-  out[0] = value < 0 ? '-' : ' ';
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                      : static_cast<std::uint32_t>(value);
-  return 1 + write_digits(magnitude, out + 1);
+// Rounds `d` to at most 7 digits, drops trailing zeros and writes its form.
+std::size_t write_rounded(LeadingDigits d, char* out) {
+  round_to(d, 7);
+  while (d.count > 1 && d.digit[d.count - 1] == 0) --d.count;
+  return write_form(d, out);
 }
 
-std::size_t format_single(float value, char* out) {
+}  // namespace
+
+std::size_t format_single_expanded(float value, char* out) {
   if (value == 0.0f) {
     out[0] = ' ';
     out[1] = '0';
@@ -221,20 +209,23 @@ std::size_t format_single(float value, char* out) {
     for (int i = 0; i < 3; ++i) out[1 + i] = word[i];
     return 4;
   }
+  LeadingDigits d = expand(magnitude);
+  round_to(d, 16);
+  return 1 + write_rounded(d, out + 1);
+}
 
-  LeadingDigits d;
-  if (magnitude < 16777216.0f &&
-      static_cast<float>(static_cast<std::uint32_t>(magnitude)) == magnitude) {
+std::size_t number_text_detail::format_other_single(float value, char* out) {
+  // The other whole values below 2^24, from 10^7 on, are exact as integers
+  // too: their digits are the integer's own, rounded to seven.
+  const float magnitude = std::fabs(value);
+  if (magnitude < 16777216.0f) {
     const auto whole = static_cast<std::uint32_t>(magnitude);
-    if (whole < 10000000) return 1 + write_digits(whole, out + 1);
-    d = expand_whole(whole);
-  } else {
-    d = expand(magnitude);
-    round_to(d, 16);
+    if (static_cast<float>(whole) == magnitude) {
+      out[0] = value < 0 ? '-' : ' ';
+      return 1 + write_rounded(expand_whole(whole), out + 1);
+    }
   }
-  round_to(d, 7);
-  while (d.count > 1 && d.digit[d.count - 1] == 0) --d.count;
-  return 1 + write_form(d, out + 1);
+  return format_single_expanded(value, out);
 }
 
 std::string long_text(std::int32_t value) {

@@ -18,10 +18,7 @@ void scroll_rows(ScreenModel& screen, int first, int last) {
 }
 
 void echo_line_end(ScreenModel& screen) {
-  if (screen.echo) {
-    screen.echo->put('\r');
-    screen.echo->put('\n');
-  }
+  if (screen.echo) screen.echo->put_line_end();
 }
 
 }  // namespace
@@ -40,23 +37,7 @@ void model_clear(ScreenModel& screen) {
   screen.changed = true;
 }
 
-void model_place(ScreenModel& screen, int row, int column) {
-  screen.row = row;
-  screen.column = column;
-  screen.changed = true;
-}
-
-void model_line_end(ScreenModel& screen) {
-  if (screen.row >= kWindowRows) {
-    scroll_rows(screen, 1, kWindowRows);
-    screen.row = kWindowRows;
-  } else {
-    ++screen.row;
-  }
-  screen.column = 1;
-  screen.changed = true;
-  echo_line_end(screen);
-}
+void model_scroll_window(ScreenModel& screen) { scroll_rows(screen, 1, kWindowRows); }
 
 void model_put_code(ScreenModel& screen, std::uint8_t code) {
   switch (code) {
@@ -107,75 +88,13 @@ void model_put_code(ScreenModel& screen, std::uint8_t code) {
   }
 }
 
-namespace {
-
-// True when no byte of the text is a control code (below 32). Eight bytes
-// at a time: a byte below 32 borrows when 32 is taken from it, which sets its
-// top bit where the byte's own top bit is clear; that holds for no other byte.
-bool is_plain_text(const char* text, std::size_t length) {
-  constexpr std::uint64_t kThirtyTwos = 0x2020202020202020;
-  constexpr std::uint64_t kTopBits = 0x8080808080808080;
-  std::size_t at = 0;
-  for (; at + 8 <= length; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + at, sizeof word);
-    if (((word - kThirtyTwos) & ~word & kTopBits) != 0) return false;
-  }
-  for (; at < length; ++at) {
-    if (static_cast<std::uint8_t>(text[at]) < 32) return false;
-  }
-  return true;
-}
-
-// Writes `length` printable characters that fit in the rest of the row.
-void write_run(ScreenModel& screen, const char* text, std::size_t length) {
-  std::memcpy(&screen.cells[screen.row - 1][screen.column - 1], text, length);
-  screen.column += static_cast<int>(length);
-  screen.changed = true;
-  if (screen.echo) screen.echo->put(reinterpret_cast<const std::uint8_t*>(text), length);
-}
-
-// The fit rule: an item that does not fit in the rest of a row it does not
-// start goes to the next row. True when it then fits on its row.
-bool fit_item(ScreenModel& screen, std::size_t length) {
+void model_print_item(ScreenModel& screen, const char* text, std::size_t length, bool line_end) {
+  // The fit rule: an item that does not fit in the rest of a row it does not
+  // start goes to the next row.
   if (screen.column > 1 && length > static_cast<std::size_t>(kPendingWrapColumn - screen.column))
     model_line_end(screen);
-  return length <= static_cast<std::size_t>(kPendingWrapColumn - screen.column);
-}
-
-}  // namespace
-
-void model_print_plain_item(ScreenModel& screen, const char* text, std::size_t length,
-                            bool line_end) {
-  fit_item(screen, length);
-  write_run(screen, text, length);
-  if (line_end) model_line_end(screen);
-}
-
-void model_print_item(ScreenModel& screen, const char* text, std::size_t length, bool line_end) {
-  if (fit_item(screen, length) && is_plain_text(text, length)) {
-    // The common case, every progress print: plain text that fits the row.
-    write_run(screen, text, length);
-  } else {
-    std::size_t at = 0;
-    while (at < length) {
-      // Printable characters that fit on the row are copied in one go.
-      const std::size_t room = static_cast<std::size_t>(kPendingWrapColumn - screen.column);
-      std::size_t run = 0;
-      while (run < room && at + run < length && static_cast<std::uint8_t>(text[at + run]) >= 32) ++run;
-      if (run > 0) {
-        write_run(screen, text + at, run);
-        at += run;
-        continue;
-      }
-      // A control code, or a character that wraps first.
-      const auto code = static_cast<std::uint8_t>(text[at++]);
-      if (code >= 32) {
-        model_write_cell(screen, code);
-      } else {
-        model_put_code(screen, code);
-      }
-    }
+  for (std::size_t at = 0; at < length; ++at) {
+    model_put_code(screen, static_cast<std::uint8_t>(text[at]));
   }
   if (line_end) model_line_end(screen);
 }

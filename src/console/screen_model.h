@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
@@ -36,6 +37,33 @@ struct ScreenModel {
   ByteSink* echo = nullptr;
 };
 
+// Copies `count` bytes between buffers that do not overlap. Up to 32 bytes,
+// the length of every progress print's text, take two overlapping moves
+// inline, cheaper than a call to the library's memcpy; longer runs are left
+// to it.
+inline void copy_bytes(void* to, const void* from, std::size_t count) {
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  if (count < 8) {
+    if (count >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + count - 4, in + count - 4, 4);
+    } else if (count > 0) {
+      out[0] = in[0];
+      out[count / 2] = in[count / 2];
+      out[count - 1] = in[count - 1];
+    }
+  } else if (count <= 16) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + count - 8, in + count - 8, 8);
+  } else if (count <= 32) {
+    std::memcpy(out, in, 16);
+    std::memcpy(out + count - 16, in + count - 16, 16);
+  } else {
+    std::memcpy(out, in, count);
+  }
+}
+
 // A byte buffer that is handed on when full (see stream_display.h).
 class ByteSink {
  public:
@@ -43,14 +71,32 @@ class ByteSink {
     if (size_ == capacity_) drain();
     data_[size_++] = byte;
   }
-  void put(const std::uint8_t* bytes, std::size_t count) {
-    if (capacity_ - size_ < count) drain();
-    if (count > capacity_) {
-      for (std::size_t i = 0; i < count; ++i) put(bytes[i]);
+  // True when `count` more bytes fit without a drain.
+  bool has_room(std::size_t count) const { return capacity_ - size_ >= count; }
+  // Adds bytes that has_room() has said fit.
+  void append(const void* bytes, std::size_t count) {
+    const std::size_t size = size_;
+    copy_bytes(data_ + size, bytes, count);
+    size_ = size + count;
+  }
+  // Adds bytes and CR LF, all of which has_room() has said fit.
+  void append_line(const void* bytes, std::size_t count) {
+    std::uint8_t* at = data_ + size_;
+    copy_bytes(at, bytes, count);
+    at[count] = '\r';
+    at[count + 1] = '\n';
+    size_ += count + 2;
+  }
+  // CR LF.
+  void put_line_end() {
+    if (capacity_ - size_ < 2) [[unlikely]] {
+      put('\r');
+      put('\n');
       return;
     }
-    std::memcpy(data_ + size_, bytes, count);
-    size_ += count;
+    data_[size_] = '\r';
+    data_[size_ + 1] = '\n';
+    size_ += 2;
   }
   virtual void drain() = 0;  // passes the buffered bytes on and empties it
 
@@ -78,14 +124,18 @@ void model_reset(ScreenModel& screen);
 void model_clear(ScreenModel& screen);
 
 // Moves the cursor; the caller has checked the range.
-void model_place(ScreenModel& screen, int row, int column);
+inline void model_place(ScreenModel& screen, int row, int column) {
+  screen.row = row;
+  screen.column = column;
+  screen.changed = true;
+}
 
 // Writes one character into the cell at the cursor, wrapping first when the
 // cursor is in pending_wrap; no control codes.
 inline void model_write_cell(ScreenModel& screen, std::uint8_t code);
 
 // A line end: rows 24 and 25 scroll the text_window; others go down a row.
-void model_line_end(ScreenModel& screen);
+inline void model_line_end(ScreenModel& screen);
 
 // One character of printed text: control codes act as the console's table
 // says, everything else is written into a cell.
@@ -93,12 +143,20 @@ void model_put_code(ScreenModel& screen, std::uint8_t code);
 
 // One print item with the fit rule: starts a new row first when the item does
 // not fit in the rest of a row it does not start; then a line end if asked.
+// Character by character, for any text.
 void model_print_item(ScreenModel& screen, const char* text, std::size_t length, bool line_end);
 
-// model_print_item for an item known to hold no control code and at most
-// 80 characters, such as a number: after the fit rule it always fits.
-void model_print_plain_item(ScreenModel& screen, const char* text, std::size_t length,
-                            bool line_end);
+// True when no byte of the text is a control code (below 32).
+inline bool is_plain_text(const char* text, std::size_t length);
+
+// A progress line, model_place(row, column) followed by model_print_item of
+// `label` and of `number` with a line end, in a few moves for its common
+// case: a label without control codes and both items fitting in the row
+// from `column` on. `number` holds no control code (a number item); `row`
+// and `column` are in range. Does what those three do and returns true; in
+// any other case it changes nothing and returns false.
+inline bool model_print_line(ScreenModel& screen, int row, int column, std::string_view label,
+                             std::string_view number);
 
 // A bell: counted, told to the bell listener, and put into the byte stream
 // as code 7. The cursor and the cells do not change.
@@ -112,10 +170,84 @@ void model_console_line_end(ScreenModel& screen);
 // The lowest row holding anything but blanks, or 0 when the screen is blank.
 int model_lowest_used_row(const ScreenModel& screen);
 
+// Moves rows 1 to 24 up by one and blanks row 24.
+void model_scroll_window(ScreenModel& screen);
+
+inline void model_line_end(ScreenModel& screen) {
+  if (screen.row >= kWindowRows) [[unlikely]] {
+    model_scroll_window(screen);
+    screen.row = kWindowRows;
+  } else {
+    ++screen.row;
+  }
+  screen.column = 1;
+  screen.changed = true;
+  if (screen.echo) screen.echo->put_line_end();
+}
+
 inline void model_write_cell(ScreenModel& screen, std::uint8_t code) {
   if (screen.column == kPendingWrapColumn) model_line_end(screen);
   screen.cells[screen.row - 1][screen.column - 1] = code;
   ++screen.column;
   screen.changed = true;
   if (screen.echo) screen.echo->put(code);
+}
+
+inline bool is_plain_text(const char* text, std::size_t length) {
+  // A byte below 32 borrows when 32 is taken from it, which sets its top bit
+  // where the byte's own top bit is clear; that holds for no other byte. So
+  // eight (or four) bytes are looked at in one step, the last step
+  // overlapping the one before it.
+  constexpr std::uint64_t kThirtyTwos = 0x2020202020202020;
+  constexpr std::uint64_t kTopBits = 0x8080808080808080;
+  const auto has_control = [](std::uint64_t word) {
+    return ((word - kThirtyTwos) & ~word & kTopBits) != 0;
+  };
+  if (length >= 8) {
+    std::uint64_t word;
+    for (std::size_t at = 0; at + 8 < length; at += 8) {
+      std::memcpy(&word, text + at, 8);
+      if (has_control(word)) return false;
+    }
+    std::memcpy(&word, text + length - 8, 8);
+    return !has_control(word);
+  }
+  if (length >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, text, 4);
+    std::memcpy(&last, text + length - 4, 4);
+    return !has_control(first | std::uint64_t{last} << 32);
+  }
+  for (std::size_t at = 0; at < length; ++at) {
+    if (static_cast<std::uint8_t>(text[at]) < 32) return false;
+  }
+  return true;
+}
+
+inline bool model_print_line(ScreenModel& screen, int row, int column, std::string_view label,
+                             std::string_view number) {
+  const std::size_t length = label.size() + number.size();
+  if (length > static_cast<std::size_t>(kPendingWrapColumn - column)) return false;
+  if (!is_plain_text(label.data(), label.size())) return false;
+  // The items and the line end go into the echo's buffer as it is, without
+  // a drain in between.
+  ByteSink* echo = screen.echo;
+  if (echo && !echo->has_room(length + 2)) return false;
+  std::uint8_t* cell = screen.cells[row - 1] + (column - 1);
+  copy_bytes(cell, label.data(), label.size());
+  copy_bytes(cell + label.size(), number.data(), number.size());
+  screen.changed = true;
+  // The stream takes the line as it now stands in its cells.
+  if (row < kWindowRows) {
+    if (echo) echo->append_line(cell, length);
+    screen.row = row + 1;
+    screen.column = 1;
+  } else {
+    if (echo) echo->append(cell, length);
+    screen.row = row;
+    screen.column = column + static_cast<int>(length);
+    model_line_end(screen);  // scrolls
+  }
+  return true;
 }

@@ -18,14 +18,16 @@
 #include "files/file_names.h"
 #include "files/host_errors.h"
 
+file_services_detail::ChannelState*
+    file_services_detail::random_access[file_services_detail::kLastChannel + 1] = {};
+
 namespace {
 
 constexpr int kFirstChannel = 1;
-constexpr int kLastChannel = 255;
+constexpr int kLastChannel = file_services_detail::kLastChannel;
 constexpr int kMaxLength = 32767;
 constexpr int kDefaultRecordLength = 128;
 constexpr int kDefaultLineBuffer = 512;
-constexpr std::int64_t kMaxRecordOffset = 0xFFFFFFFFLL;
 constexpr char kEndOfFileMark = 0x1A;
 
 // Every descriptor is closed on exec, and an open never follows a symbolic
@@ -37,22 +39,28 @@ constexpr char kEndOfFileMark = 0x1A;
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 constexpr mode_t kCreateMode = 0666;
 
-struct Channel {
+using file_services_detail::ChannelState;
+using file_services_detail::kMaxRecordOffset;
+using file_services_detail::random_access;
+
+// The descriptor, the length, at_end and the current record are in the
+// ChannelState (file_services.h).
+struct Channel : ChannelState {
   int mode = 0;
-  int length = 0;  // line buffer size, or record length
-  int fd = -1;
   std::string dos_name;
   std::unique_ptr<char[]> buffer;  // line channels: `length` bytes
   std::size_t used = 0;  // output: bytes buffered; input: bytes read in
   std::size_t next = 0;  // input: next byte to hand out
   bool truncate_pending = false;
-  // Wider than a record number, so that the record after 2147483647 has
-  // a value.
-  std::int64_t current_record = 1;
-  bool at_end = false;
 };
 
 std::array<std::unique_ptr<Channel>, kLastChannel + 1> channels;
+
+// Frees channel `number`.
+void free_channel(int number) {
+  random_access[number] = nullptr;
+  channels[number].reset();
+}
 
 Channel& open_channel(int number, const char* where) {
   if (number < kFirstChannel || number > kLastChannel || !channels[number]) {
@@ -65,7 +73,7 @@ Channel& open_channel(int number, const char* where) {
 // when the channel must not outlive a failure.
 void drop_channel(int number) {
   file_host().close(channels[number]->fd);
-  channels[number].reset();
+  free_channel(number);
 }
 
 // Raises the number of a failed write (`result` < 0) or of a short one. A
@@ -78,10 +86,11 @@ void drop_channel(int number) {
   raise_error(failure, where);
 }
 
-// Writes `count` bytes in one transfer.
-void write_exactly(int number, const void* bytes, std::size_t count,
+// Writes `count` bytes to channel `number` (descriptor `fd`) in one
+// transfer.
+void write_exactly(int number, int fd, const void* bytes, std::size_t count,
                    bool closing, const char* where) {
-  const ssize_t written = file_host().write(channels[number]->fd, bytes, count);
+  const ssize_t written = file_host().write(fd, bytes, count);
   if (written < 0 || static_cast<std::size_t>(written) != count) {
     fail_write(number, written, closing, where);
   }
@@ -97,7 +106,7 @@ void write_out(int number, bool closing, const char* where) {
     channel.truncate_pending = false;
   }
   if (channel.used == 0) return;
-  write_exactly(number, channel.buffer.get(), channel.used, closing, where);
+  write_exactly(number, channel.fd, channel.buffer.get(), channel.used, closing, where);
   channel.used = 0;
 }
 
@@ -105,17 +114,28 @@ void close_channel(int number) {
   constexpr const char* kWhere = "close_all_files";
   if (channels[number]->mode == kModeOutput) write_out(number, true, kWhere);
   const int result = file_host().close(channels[number]->fd);
-  channels[number].reset();
+  free_channel(number);
   if (result < 0) raise_error(transfer_error(-result), kWhere);
 }
 
+// True when none of the eight bytes at `at` is below 32. A byte below 32
+// borrows when 32 is taken from it, which sets its top bit where the byte's
+// own top bit is clear; that holds for no other byte.
+bool word_above_controls(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return ((word - 0x2020202020202020) & ~word & 0x8080808080808080) == 0;
+}
+
 // The first byte in [begin, end) that ends a run of line text: a carriage
-// return, a byte 0 or the end-of-file mark; `end` when there is none.
+// return, a byte 0 or the end-of-file mark; `end` when there is none. All
+// three are below 32, so the bytes before the first control code are passed
+// over eight at a time.
 const char* find_line_stop(const char* begin, const char* end) {
-  for (const char stop : {'\r', '\0', kEndOfFileMark}) {
-    if (const void* found = std::memchr(begin, stop, static_cast<std::size_t>(end - begin))) {
-      end = static_cast<const char*>(found);
-    }
+  const char* at = begin;
+  while (end - at >= 8 && word_above_controls(at)) at += 8;
+  for (; at < end; ++at) {
+    if (*at == '\r' || *at == '\0' || *at == kEndOfFileMark) return at;
   }
   return end;
 }
@@ -131,14 +151,18 @@ bool refill(Channel& channel, const char* where) {
   return got > 0;
 }
 
-void seek_to(Channel& channel, std::int64_t offset, const char* where) {
-  const off_t result = file_host().seek(channel.fd, offset);
-  if (result >= 0) return;
+// Raises the number of a failed positioning (`result` < 0).
+[[noreturn]] void fail_seek(off_t result, const char* where) {
   const int failure = static_cast<int>(-result);
   raise_error(failure == EINVAL || failure == EOVERFLOW
                   ? error::kBadRecordNumber
                   : transfer_error(failure),
               where);
+}
+
+void seek_to(Channel& channel, std::int64_t offset, const char* where) {
+  const off_t result = file_host().seek(channel.fd, offset);
+  if (result < 0) fail_seek(result, where);
 }
 
 // Byte offset of `record` on a random-access channel; 63 beyond 32 bits.
@@ -360,6 +384,7 @@ void open_file(std::string_view name, int channel, int length, int mode) {
       opened->buffer = std::make_unique<char[]>(static_cast<std::size_t>(length));
     }
     opened->truncate_pending = mode == kModeOutput;
+    if (mode == kModeRandom) random_access[channel] = opened.get();
     channels[channel] = std::move(opened);
   } catch (const std::bad_alloc&) {
     file_host().close(fd);
@@ -380,6 +405,26 @@ void write_line(int number, std::string_view text) {
   Channel& channel = open_channel(number, kWhere);
   if (channel.mode != kModeOutput) raise_error(error::kBadFileMode, kWhere);
   const std::size_t size = static_cast<std::size_t>(channel.length);
+  // A full buffer goes out only when a further byte arrives: this line's
+  // first (through write_out while the file is still to be cut). A line that
+  // then fits in the buffer, as every line of a buffer its own size does, is
+  // copied in at once.
+  if (channel.used == size) {
+    if (channel.truncate_pending) {
+      write_out(number, false, kWhere);
+    } else {
+      write_exactly(number, channel.fd, channel.buffer.get(), size, false, kWhere);
+      channel.used = 0;
+    }
+  }
+  if (text.size() + 2 <= size - channel.used) {
+    char* at = channel.buffer.get() + channel.used;
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\r';
+    at[text.size() + 1] = '\n';
+    channel.used += text.size() + 2;
+    return;
+  }
   const auto put = [number, size](std::string_view bytes) {
     while (!bytes.empty()) {
       Channel& open = *channels[number];
@@ -401,7 +446,6 @@ void read_line(int number, std::string& line) {
   Channel& channel = open_channel(number, kWhere);
   if (channel.mode == kModeOutput) raise_error(error::kInputPastEnd, kWhere);
   if (channel.mode != kModeInput) raise_error(error::kBadFileMode, kWhere);
-  line.clear();
   if (channel.next == channel.used && !refill(channel, kWhere)) {
     raise_error(error::kInputPastEnd, kWhere);
   }
@@ -409,6 +453,19 @@ void read_line(int number, std::string& line) {
   if (buffer[channel.next] == kEndOfFileMark) {
     raise_error(error::kInputPastEnd, kWhere);
   }
+  // The common case, every line the sequential read takes: the line and
+  // its CR LF are in the buffer.
+  const char* begin = buffer + channel.next;
+  const char* end = buffer + channel.used;
+  const char* stop = find_line_stop(begin, end);
+  if (end - stop >= 2 && stop[0] == '\r' && stop[1] == '\n') {
+    const auto length = static_cast<std::size_t>(stop - begin);
+    if (line.size() != length) line.resize(length);
+    std::memcpy(line.data(), begin, length);
+    channel.next = static_cast<std::size_t>(stop + 2 - buffer);
+    return;
+  }
+  line.clear();
   for (;;) {
     if (channel.next == channel.used && !refill(channel, kWhere)) return;
     // Copy the run of plain bytes, then handle the byte that ended it.
@@ -476,54 +533,36 @@ void seek_record(int number, std::int32_t position) {
   }
 }
 
-void put_record(int number, std::int32_t record, std::string_view text) {
-  check_break();
+void file_services_detail::refuse_put(int number, std::int32_t record, std::size_t text_size) {
   constexpr const char* kWhere = "put_record";
-  Channel& channel = record_channel(number, record, kWhere);
-  if (text.size() + 2 > static_cast<std::size_t>(channel.length)) {
+  const Channel& channel = record_channel(number, record, kWhere);
+  if (text_size + 2 > static_cast<std::size_t>(channel.length)) {
     raise_error(error::kBadRecordLength, kWhere);
   }
-  seek_to(channel, record_offset(channel, record, kWhere), kWhere);
-  const unsigned char header[2] = {
-      static_cast<unsigned char>(text.size() & 0xFF),
-      static_cast<unsigned char>(text.size() >> 8)};
-  write_exactly(number, header, sizeof header, false, kWhere);
-  if (!text.empty()) {
-    write_exactly(number, text.data(), text.size(), false, kWhere);
-  }
-  channel.current_record = std::int64_t{record} + 1;
-  channel.at_end = false;
+  raise_error(error::kBadRecordNumber, kWhere);  // its offset is beyond 32 bits
 }
 
-void get_record(int number, std::int32_t record, std::string& text) {
-  check_break();
+void file_services_detail::refuse_get(int number, std::int32_t record) {
   constexpr const char* kWhere = "get_record";
-  Channel& channel = record_channel(number, record, kWhere);
+  const Channel& channel = record_channel(number, record, kWhere);
   if (channel.length < 2) raise_error(error::kBadRecordLength, kWhere);
-  seek_to(channel, record_offset(channel, record, kWhere), kWhere);
-  FileHost& host = file_host();
-  // Bytes a read does not deliver count as 0 and set at_end.
-  bool short_read = false;
-  unsigned char header[2] = {0, 0};
-  const ssize_t got = host.read(channel.fd, header, sizeof header);
-  if (got < 0) raise_error(transfer_error(static_cast<int>(-got)), kWhere);
-  if (got < static_cast<ssize_t>(sizeof header)) short_read = true;
-  const std::size_t size = header[0] | (static_cast<std::size_t>(header[1]) << 8);
-  if (size + 2 > static_cast<std::size_t>(channel.length)) {
-    channel.at_end = short_read;
-    raise_error(error::kBadRecordLength, kWhere);
-  }
-  text.resize(size);
-  if (size > 0) {
-    const ssize_t read = host.read(channel.fd, text.data(), size);
-    if (read < 0) raise_error(transfer_error(static_cast<int>(-read)), kWhere);
-    if (static_cast<std::size_t>(read) < size) {
-      std::memset(text.data() + read, 0, size - static_cast<std::size_t>(read));
-      short_read = true;
-    }
-  }
-  channel.at_end = short_read;
-  if (!short_read) channel.current_record = std::int64_t{record} + 1;
+  raise_error(error::kBadRecordNumber, kWhere);  // its offset is beyond 32 bits
+}
+
+void file_services_detail::fail_record_seek(off_t result, const char* where) {
+  fail_seek(result, where);
+}
+
+void file_services_detail::fail_record_read(ssize_t result, const char* where) {
+  raise_error(transfer_error(static_cast<int>(-result)), where);
+}
+
+void file_services_detail::fail_record_length(const char* where) {
+  raise_error(error::kBadRecordLength, where);
+}
+
+void file_services_detail::fail_record_write(int number, ssize_t result) {
+  fail_write(number, result, false, "put_record");
 }
 
 void delete_file(std::string_view name) {

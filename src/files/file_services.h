@@ -5,9 +5,15 @@
 // read-ahead in between: these calls are the workload the program times.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "console/break_key.h"
+#include "files/file_host.h"
 
 inline constexpr int kModeInput = 1;
 inline constexpr int kModeOutput = 2;
@@ -54,13 +60,14 @@ void seek_record(int channel, std::int32_t position);
 // One positioning and two writes: the 2-byte length, then the text (left
 // out when empty). 54 unless random access, 63 for a record below 1 or
 // beyond a 32-bit offset, 59 for a text longer than the record length - 2,
-// 61 (channel freed first) for a short or disk-full write.
-void put_record(int channel, std::int32_t record, std::string_view text);
+// 61 (channel freed first) for a short or disk-full write. Inline, with
+// get_record: the timed loops make one or two for every record.
+inline void put_record(int channel, std::int32_t record, std::string_view text);
 
 // One positioning and two reads into `text`, reusing its storage. Bytes
 // beyond the end of the file count as 0 and set at_end; no error. Checks
-// as put_record.
-void get_record(int channel, std::int32_t record, std::string& text);
+// as put_record, then 59 for a record length below 2.
+inline void get_record(int channel, std::int32_t record, std::string& text);
 
 // Deletes the named file, or every file a pattern matches (only names in
 // upper-case 8.3 form are seen). Removes a link itself, never its target.
@@ -70,3 +77,107 @@ void delete_file(std::string_view name);
 // Closes every channel and has the system write out the buffers of every
 // mapped drive's file system.
 void disk_reset();
+
+namespace file_services_detail {
+
+// What the transfers of a channel use: its descriptor and length, and for
+// random access the at_end flag and the current record. Every channel holds
+// one; random_access[n] points to channel n's while it is open for random
+// access and is null otherwise, so that the record transfers reach it
+// without a call.
+struct ChannelState {
+  int fd = -1;
+  int length = 0;  // line buffer size, or record length
+  bool at_end = false;
+  // Wider than a record number, so that the record after 2147483647 has
+  // a value.
+  std::int64_t current_record = 1;
+};
+inline constexpr int kLastChannel = 255;  // channels 1 to 255
+extern ChannelState* random_access[kLastChannel + 1];
+
+inline constexpr std::int64_t kMaxRecordOffset = 0xFFFFFFFF;
+
+// Channel `number`'s state when it is open for random access, else null.
+inline ChannelState* random_access_state(int number) {
+  return number >= 1 && number <= kLastChannel ? random_access[number] : nullptr;
+}
+
+// The refusals before any transfer, raised in the order of the checks: 52
+// (not open), 54 (not random access), 63 (a record below 1), 59 (for a put
+// a text longer than the record length - 2, for a get a record length below
+// 2), 63 (an offset beyond 32 bits).
+[[noreturn]] void refuse_put(int number, std::int32_t record, std::size_t text_size);
+[[noreturn]] void refuse_get(int number, std::int32_t record);
+
+// The failures of the transfers: a positioning's (63 for an offset the
+// system refuses, else the host error's number), a read's, a length read
+// that does not fit the record (59), a record write's (61 when short or the
+// disk is full, after freeing the channel).
+[[noreturn]] void fail_record_seek(off_t result, const char* where);
+[[noreturn]] void fail_record_read(ssize_t result, const char* where);
+[[noreturn]] void fail_record_length(const char* where);
+[[noreturn]] void fail_record_write(int number, ssize_t result);
+
+}  // namespace file_services_detail
+
+inline void put_record(int channel, std::int32_t record, std::string_view text) {
+  check_break();
+  using namespace file_services_detail;
+  ChannelState* const state = random_access_state(channel);
+  if (state == nullptr || record < 1 || text.size() + 2 > static_cast<std::size_t>(state->length)) {
+    refuse_put(channel, record, text.size());
+  }
+  const std::int64_t offset = (std::int64_t{record} - 1) * state->length;
+  if (offset > kMaxRecordOffset) refuse_put(channel, record, text.size());
+  FileHost& host = file_host();
+  if (const off_t at = host.seek(state->fd, offset); at < 0) fail_record_seek(at, "put_record");
+  const unsigned char header[2] = {static_cast<unsigned char>(text.size() & 0xFF),
+                                   static_cast<unsigned char>(text.size() >> 8)};
+  if (const ssize_t written = host.write(state->fd, header, sizeof header);
+      written != static_cast<ssize_t>(sizeof header)) {
+    fail_record_write(channel, written);
+  }
+  if (!text.empty()) {
+    if (const ssize_t written = host.write(state->fd, text.data(), text.size());
+        written < 0 || static_cast<std::size_t>(written) != text.size()) {
+      fail_record_write(channel, written);
+    }
+  }
+  state->current_record = std::int64_t{record} + 1;
+  state->at_end = false;
+}
+
+inline void get_record(int channel, std::int32_t record, std::string& text) {
+  check_break();
+  using namespace file_services_detail;
+  constexpr const char* kWhere = "get_record";
+  ChannelState* const state = random_access_state(channel);
+  if (state == nullptr || record < 1 || state->length < 2) refuse_get(channel, record);
+  const std::int64_t offset = (std::int64_t{record} - 1) * state->length;
+  if (offset > kMaxRecordOffset) refuse_get(channel, record);
+  FileHost& host = file_host();
+  if (const off_t at = host.seek(state->fd, offset); at < 0) fail_record_seek(at, kWhere);
+  // Bytes a read does not deliver count as 0 and set at_end.
+  bool short_read = false;
+  unsigned char header[2] = {0, 0};
+  const ssize_t got = host.read(state->fd, header, sizeof header);
+  if (got < 0) fail_record_read(got, kWhere);
+  if (got < static_cast<ssize_t>(sizeof header)) short_read = true;
+  const std::size_t size = header[0] | (static_cast<std::size_t>(header[1]) << 8);
+  if (size + 2 > static_cast<std::size_t>(state->length)) {
+    state->at_end = short_read;
+    fail_record_length(kWhere);
+  }
+  if (text.size() != size) text.resize(size);
+  if (size > 0) {
+    const ssize_t read = host.read(state->fd, text.data(), size);
+    if (read < 0) fail_record_read(read, kWhere);
+    if (static_cast<std::size_t>(read) < size) {
+      std::memset(text.data() + read, 0, size - static_cast<std::size_t>(read));
+      short_read = true;
+    }
+  }
+  state->at_end = short_read;
+  if (!short_read) state->current_record = std::int64_t{record} + 1;
+}

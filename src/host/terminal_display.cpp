@@ -109,13 +109,16 @@ class TerminalDisplay final : public Display, public BellListener {
     if (drawable()) draw();
   }
 
+  // A redraw while no line is typed leaves the hidden cursor where the output
+  // left it, which spares the terminal a cursor movement each time; a wait
+  // (flush) and the end place it.
   void redraw_due() override {
     timer_.ran_out();
-    flush();
+    if (screen_.changed && drawable()) draw(cursor_visible_);
   }
 
   void flush() override {
-    if (screen_.changed && drawable()) draw();
+    if ((screen_.changed || !cursor_placed_) && drawable()) draw();
   }
 
   void show_cursor(bool visible) override {
@@ -177,7 +180,7 @@ class TerminalDisplay final : public Display, public BellListener {
     if (screen_.changed && drawable() && monotonic_ns() - last_draw_ns_ >= kRedrawIntervalNs) draw();
   }
 
-  void draw() {
+  void draw(bool place_cursor = true) {
     if (LINES != shown_lines_ || COLS != shown_columns_) {
       shown_lines_ = LINES;
       shown_columns_ = COLS;
@@ -188,17 +191,33 @@ class TerminalDisplay final : public Display, public BellListener {
     int columns = std::min(COLS, kScreenColumns);
     for (int r = 0; r < rows; ++r) {
       const std::uint8_t* cells = screen_.cells[r];
-      if (row_valid_[r] && std::memcmp(shown_[r], cells, kScreenColumns) == 0) continue;
-      cchar_t line[kScreenColumns];
-      for (int c = 0; c < columns; ++c) line[c] = glyphs_[cells[c]];
-      mvwadd_wchnstr(stdscr, r, 0, line, columns);
+      // A row drawn before is drawn again from its first changed cell to its
+      // last, which for a progress line is a few cells.
+      int first = 0;
+      int last = columns - 1;
+      if (row_valid_[r]) {
+        if (std::memcmp(shown_[r], cells, kScreenColumns) == 0) continue;
+        while (shown_[r][first] == cells[first]) ++first;
+        int changed_last = kScreenColumns - 1;
+        while (shown_[r][changed_last] == cells[changed_last]) --changed_last;
+        last = std::min(last, changed_last);
+      }
+      if (first <= last) {
+        cchar_t line[kScreenColumns];
+        for (int c = first; c <= last; ++c) line[c - first] = glyphs_[cells[c]];
+        mvwadd_wchnstr(stdscr, r, first, line, last - first + 1);
+      }
       std::memcpy(shown_[r], cells, kScreenColumns);
       row_valid_[r] = true;
     }
-    int row = std::min(screen_.row, rows) - 1;
-    int column = std::min({screen_.column, kScreenColumns, columns}) - 1;
-    wmove(stdscr, std::max(row, 0), std::max(column, 0));
+    leaveok(stdscr, place_cursor ? FALSE : TRUE);
+    if (place_cursor) {
+      int row = std::min(screen_.row, rows) - 1;
+      int column = std::min({screen_.column, kScreenColumns, columns}) - 1;
+      wmove(stdscr, std::max(row, 0), std::max(column, 0));
+    }
     wrefresh(stdscr);
+    cursor_placed_ = place_cursor;
     // After the text it follows, as on a console that rings as it prints;
     // one for each bell rung since the last draw (while none could be made).
     while (bells_rung_ != screen_.bell_count) {
@@ -246,6 +265,7 @@ class TerminalDisplay final : public Display, public BellListener {
   bool utf8_;
   bool alternate_screen_ = false;
   bool cursor_visible_ = false;
+  bool cursor_placed_ = false;  // at the model's cursor by the last draw
   bool hung_up_ = false;
   bool suspended_ = false;
   bool finished_ = false;

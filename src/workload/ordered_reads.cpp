@@ -10,8 +10,9 @@
 
 namespace {
 
-// Indexes are doubles (see sequential_group.cpp): the same values as
-// single-precision indexes up to 2^24, and every loop ends.
+// Indexes are doubles: the falling index starts at the record count, which
+// need not be whole, and is rounded as a record number. They take the same
+// values as single-precision indexes up to 2^24, and every loop ends.
 double half_way_index(const RunSettings& settings) {
   return std::trunc(static_cast<double>(settings.record_count) / 2);
 }

@@ -17,7 +17,7 @@ void show_pass_time(int row, std::string_view label, std::int32_t elapsed) {
   print_long_at(row, 30, elapsed);
 }
 
-// Counters are doubles (see sequential_group.cpp): the same values as
+// Counters are whole numbers (see sequential_group.cpp): the same values as
 // single-precision counters up to 2^24, and every loop ends.
 
 void run_step_by_1_read(const RunSettings& settings) {
@@ -28,7 +28,7 @@ void run_step_by_1_read(const RunSettings& settings) {
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
   const double limit = settings.record_count;
-  for (double record = 1; record <= limit; record += 1) read_test_record(record, buffer);
+  for (std::int64_t record = 1; record <= limit; ++record) read_test_record(record, buffer);
   const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t elapsed = seconds_since(start);
   show_pass_time(7, "Stepping-by-1 :", elapsed);
@@ -43,7 +43,7 @@ void run_step_by_10_read(const RunSettings& settings) {
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
   const double limit = settings.record_count;
-  for (double record = 1; record <= limit; record += 10) read_test_record(record, buffer);
+  for (std::int64_t record = 1; record <= limit; record += 10) read_test_record(record, buffer);
   const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t elapsed = seconds_since(start);
   show_pass_time(8, "Stepping-by-10 :", elapsed);
@@ -58,7 +58,9 @@ void run_step_by_10_write(const RunSettings& settings) {
   const std::int64_t start_ns = monotonic_nanoseconds();
   position_test_file_at_first_record();
   const double limit = settings.record_count;
-  for (double record = 1; record <= limit; record += 10) write_test_record(settings, record);
+  for (std::int64_t record = 1; record <= limit; record += 10) {
+    write_test_record(settings, record);
+  }
   const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t elapsed = seconds_since(start);
   show_pass_time(9, "Write-by-10 :", elapsed);
@@ -76,10 +78,8 @@ void run_random_file_creation(const RunSettings& settings, RunReadings& readings
   close_test_file();
   open_test_file_for_random(settings);
   const double limit = settings.record_count;
-  for (double record = 1; record <= limit; record += 1) {
-    place_cursor(6, 5);
-    print_text("Writing Record: ", false);
-    print_single(static_cast<float>(record), true);
+  for (std::int64_t record = 1; record <= limit; ++record) {
+    print_progress(6, 5, "Writing Record: ", record);
     write_test_record(settings, record);
   }
   const std::int64_t end_ns = monotonic_nanoseconds();

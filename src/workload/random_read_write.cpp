@@ -9,13 +9,12 @@
 #include "workload/test_file.h"
 #include "workload/test_measures.h"
 
-double random_record_number(double counter, float fraction) {
-  // The fraction is a 24-bit state over 2^24 and the counter is whole, so
-  // the product is exact in 64-bit integers for any counter the 32-bit
-  // count lets through.
-  const auto state = static_cast<std::uint64_t>(fraction * 16777216.0f);
-  const auto product = (static_cast<std::uint64_t>(counter) * state) >> 24;
-  return product < 1 ? 1 : static_cast<double>(product);
+std::int64_t random_record_number(std::int64_t counter, float fraction) {
+  // The fraction is a 24-bit state over 2^24, so the product is exact in
+  // 64-bit integers for any counter the 32-bit count lets through.
+  const auto state = static_cast<std::int64_t>(fraction * 16777216.0f);
+  const std::int64_t product = (counter * state) >> 24;
+  return product < 1 ? 1 : product;
 }
 
 void run_random_read_write_test(const RunSettings& settings, const RunReadings& readings,
@@ -27,26 +26,20 @@ void run_random_read_write_test(const RunSettings& settings, const RunReadings& 
   print_text_at(12, 5, "Processing Random Read/Write . . .");
   std::string& buffer = read_buffer();
   std::int32_t count = 0;
-  // The counter is a double (see sequential_group.cpp).
+  // The counter is a whole number (see sequential_group.cpp).
   const double limit = settings.record_count;
-  for (double counter = 1; counter <= limit; counter += 1) {
+  for (std::int64_t counter = 1; counter <= limit; ++counter) {
     seed_from_value(generator, clock_seconds());
-    const double read_record = random_record_number(counter, next_fraction(generator, 1));
+    const std::int64_t read_record = random_record_number(counter, next_fraction(generator, 1));
     if (count == std::numeric_limits<std::int32_t>::max()) {
       raise_error(error::kOverflow, "random read/write count");
     }
     count += 1;
-    place_cursor(13, 5);
-    print_text("Read:  ", false);
-    print_single(static_cast<float>(read_record), true);
+    print_progress(13, 5, "Read:  ", read_record);
     read_test_record(read_record, buffer);
-    const double write_record = random_record_number(counter, next_fraction(generator, 2));
-    place_cursor(13, 25);
-    print_text("Write: ", false);
-    print_single(static_cast<float>(write_record), true);
-    place_cursor(13, 45);
-    print_text("Count: ", false);
-    print_long(count, true);
+    const std::int64_t write_record = random_record_number(counter, next_fraction(generator, 2));
+    print_progress(13, 25, "Write: ", write_record);
+    print_progress_long(13, 45, "Count: ", count);
     write_test_record(settings, write_record);
   }
   close_test_file();

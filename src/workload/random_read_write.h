@@ -16,5 +16,5 @@ void run_random_read_write_test(const RunSettings& settings, const RunReadings& 
                                 RandomGenerator& generator);
 
 // The record number drawn for `counter` from `fraction` (in [0, 1)): their
-// product rounded down, at least 1. `counter` is a whole number.
-double random_record_number(double counter, float fraction);
+// product rounded down, at least 1.
+std::int64_t random_record_number(std::int64_t counter, float fraction);

@@ -9,17 +9,16 @@
 
 namespace {
 
-// Counters are doubles rather than single-precision values, so that a loop
-// to a count beyond 2^24 still steps by 1 and ends; below that they take the
-// same values. Each counter is shown in the single-precision number format.
+// Counters are whole numbers rather than single-precision values, so that a
+// loop to a count beyond 2^24 still steps by 1 and ends; below that they take
+// the same values. Each counter is shown as the single-precision value it
+// stands for.
 
 void run_sequential_write(const RunSettings& settings, const RunReadings& readings) {
   const TransferCounts before = host_transfers;
   const double limit = settings.record_count;
-  for (double line = 1; line <= limit; line += 1) {
-    place_cursor(3, 5);
-    print_text("Writing sample:  ", false);
-    print_single(static_cast<float>(line), true);
+  for (std::int64_t line = 1; line <= limit; ++line) {
+    print_progress(3, 5, "Writing sample:  ", line);
     write_test_line(settings);
   }
   const std::int64_t end_ns = monotonic_nanoseconds();
@@ -45,13 +44,11 @@ void run_sequential_read(const RunSettings& settings) {
   const std::int64_t start_ns = monotonic_nanoseconds();
   open_test_file_for_input(settings);
   std::string& buffer = read_buffer();
-  double count = 0;
+  std::int64_t count = 0;
   while (!test_file_at_end()) {
     count += 1;
     read_test_line(buffer);
-    place_cursor(5, 5);
-    print_text("Record:  ", false);
-    print_single(static_cast<float>(count), true);
+    print_progress(5, 5, "Record:  ", count);
   }
   const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t elapsed = seconds_since(read_start);
@@ -61,7 +58,7 @@ void run_sequential_read(const RunSettings& settings) {
   close_test_file();
   print_text_at(5, 1, blank_run(79));
   note_test(TestKind::kSequentialRead, elapsed, start_ns, end_ns,
-            static_cast<std::int64_t>(count), before);
+            count, before);
 }
 
 }  // namespace

@@ -40,9 +40,11 @@ std::int16_t test_record_length(const RunSettings& settings) {
   return rounded<std::int16_t>(settings.record_length, "test_record_length");
 }
 
-std::int32_t test_record_number(double counter) {
+std::int32_t rounded_record_number(double counter) {
   return rounded<std::int32_t>(counter, "test_record_number");
 }
+
+void refuse_record_number() { raise_error(error::kOverflow, "test_record_number"); }
 
 std::string& read_buffer() {
   static std::string buffer;
@@ -61,29 +63,10 @@ void open_test_file_for_random(const RunSettings& settings) {
   open_test_file(settings, kModeRandom);
 }
 
-void write_test_line(const RunSettings& settings) {
-  write_line(kTestFileChannel, settings.sample_record);
-}
-
-void read_test_line(std::string& read_buffer) {
-  read_line(kTestFileChannel, read_buffer);
-}
-
-bool test_file_at_end() { return at_end_of_file(kTestFileChannel); }
-
 std::int64_t test_file_size() { return file_length(kTestFileChannel); }
 
 void position_test_file_at_first_record() {
   seek_record(kTestFileChannel, 1);
-}
-
-void write_test_record(const RunSettings& settings, double counter) {
-  put_record(kTestFileChannel, test_record_number(counter),
-             settings.sample_record);
-}
-
-void read_test_record(double counter, std::string& read_buffer) {
-  get_record(kTestFileChannel, test_record_number(counter), read_buffer);
 }
 
 void close_test_file() { close_all_files(); }

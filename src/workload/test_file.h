@@ -4,9 +4,12 @@
 // failure raises its RunError.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "files/file_services.h"
 #include "workload/run_settings.h"
 
 inline constexpr int kTestFileChannel = 1;
@@ -16,8 +19,14 @@ inline constexpr int kTestFileChannel = 1;
 std::int16_t test_record_length(const RunSettings& settings);
 
 // A loop counter as a record number: nearest whole number, halves to even.
-// Raises 6 (Overflow) outside the 32-bit range or for NaN.
-std::int32_t test_record_number(double counter);
+// Raises 6 (Overflow) outside the 32-bit range or for NaN. Inline, as every
+// record of the timed loops goes through it: a whole counter in range, as
+// every counter of a whole count is, stays as it is.
+inline std::int32_t test_record_number(double counter);
+// A whole counter as a record number: 6 (Overflow) outside the 32-bit
+// range.
+template <std::integral Whole>
+inline std::int32_t test_record_number(Whole counter);
 
 // The one text that receives every line and record read. Its storage is
 // kept from read to read; nothing looks at its content.
@@ -31,13 +40,17 @@ void open_test_file_for_input(const RunSettings& settings);
 void open_test_file_for_random(const RunSettings& settings);
 
 // Appends `sample_record`, CR and LF to the line file.
-void write_test_line(const RunSettings& settings);
+inline void write_test_line(const RunSettings& settings) {
+  write_line(kTestFileChannel, settings.sample_record);
+}
 
 // Reads the next line into `read_buffer`, reusing its storage.
-void read_test_line(std::string& read_buffer);
+inline void read_test_line(std::string& read_buffer) {
+  read_line(kTestFileChannel, read_buffer);
+}
 
 // End-of-file test on channel 1 (line or record form).
-bool test_file_at_end();
+inline bool test_file_at_end() { return at_end_of_file(kTestFileChannel); }
 
 // The file's length in bytes; pending line output is written first.
 std::int64_t test_file_size();
@@ -47,13 +60,53 @@ void position_test_file_at_first_record();
 
 // Writes `sample_record` as record `counter` (rounded as
 // test_record_number): one positioning, a 2-byte length, the text.
-void write_test_record(const RunSettings& settings, double counter);
+inline void write_test_record(const RunSettings& settings, double counter);
+template <std::integral Whole>
+inline void write_test_record(const RunSettings& settings, Whole counter);
 
 // Reads record `counter` into `read_buffer`, reusing its storage.
-void read_test_record(double counter, std::string& read_buffer);
+inline void read_test_record(double counter, std::string& read_buffer);
+template <std::integral Whole>
+inline void read_test_record(Whole counter, std::string& read_buffer);
 
 // Closes the test file if it is open; no effect otherwise.
 void close_test_file();
 
 // Deletes `test_file_name`.
 void delete_test_file(const RunSettings& settings);
+
+// test_record_number for a counter that is not a whole number in range.
+std::int32_t rounded_record_number(double counter);
+[[noreturn]] void refuse_record_number();  // 6
+
+inline std::int32_t test_record_number(double counter) {
+  if (counter >= -2147483648.0 && counter <= 2147483647.0) {
+    const auto truncated = static_cast<std::int32_t>(counter);
+    if (static_cast<double>(truncated) == counter) return truncated;
+  }
+  return rounded_record_number(counter);
+}
+
+template <std::integral Whole>
+inline std::int32_t test_record_number(Whole counter) {
+  if (!std::in_range<std::int32_t>(counter)) refuse_record_number();
+  return static_cast<std::int32_t>(counter);
+}
+
+template <std::integral Whole>
+inline void write_test_record(const RunSettings& settings, Whole counter) {
+  put_record(kTestFileChannel, test_record_number(counter), settings.sample_record);
+}
+
+template <std::integral Whole>
+inline void read_test_record(Whole counter, std::string& read_buffer) {
+  get_record(kTestFileChannel, test_record_number(counter), read_buffer);
+}
+
+inline void write_test_record(const RunSettings& settings, double counter) {
+  put_record(kTestFileChannel, test_record_number(counter), settings.sample_record);
+}
+
+inline void read_test_record(double counter, std::string& read_buffer) {
+  get_record(kTestFileChannel, test_record_number(counter), read_buffer);
+}

@@ -26,7 +26,7 @@ bench_with() {
 bench_with "$VN_BIN"
 [[ $(grep -c 'median ratio' "$work/out.txt") == 2 ]] ||
   fail "real vn: no median for both displays: $(tr '\n' '|' <"$work/out.txt")"
-if [[ $status != 0 ]] && ! grep -q 'above 1.05' "$work/out.txt"; then
+if [[ $status != 0 ]] && ! grep -q 'above 1.03' "$work/out.txt"; then
   fail "real vn: status $status: $(tr '\n' '|' <"$work/out.txt")"
 fi
 grep -q 'pair 1: vn .* ratio' "$work/out.txt" || fail "real vn: the pair is not shown"

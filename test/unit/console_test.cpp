@@ -55,6 +55,70 @@ TEST_F(ConsoleTest, NumberItemsCarryTheirTrailingBlank) {
   EXPECT_EQ(screen_text(4), " 1E+07 -.5  9999999");
 }
 
+// A progress line is the cursor placed, the label and the count with a line
+// end, whichever way it goes: where it fits, at the row ends, on rows 24
+// and 25, and with a row out of range (5, nothing printed).
+TEST_F(ConsoleTest, ProgressLineIsThePlaceTheLabelAndTheCount) {
+  // A count given as a single, as a 32-bit integer for print_progress_long,
+  // or as a whole number, which shows as the single it stands for.
+  enum Kind { kSingle, kLong, kWhole };
+  struct Case {
+    int row, column;
+    const char* label;
+    Kind kind;
+    double count;
+  };
+  const Case cases[] = {
+      {6, 5, "Writing Record: ", kSingle, 20000},  {13, 45, "Count: ", kLong, -7},
+      {13, 75, "Read:  ", kSingle, 123},           {3, 70, "", kSingle, 1.5},
+      {24, 60, "Write: ", kLong, 99},              {25, 1, "Record:  ", kSingle, 12345678},
+      {26, 5, "Read:  ", kSingle, 1},              {1, 81, "Read:  ", kSingle, 1},
+      {5, 5, "Record:  ", kWhole, 0},              {5, 5, "Record:  ", kWhole, 9999999},
+      {5, 5, "Record:  ", kWhole, 10000000},       {5, 5, "Record:  ", kWhole, 16777217},
+      {13, 5, "Read:  ", kWhole, 2147483648.0},    {13, 75, "Read:  ", kWhole, 123},
+      {24, 70, "Write: ", kWhole, 12345},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.label << c.count << " at " << c.row << "," << c.column);
+    std::string screens[2];
+    int errors[2];
+    for (int way = 0; way < 2; ++way) {
+      attach_console(&display, &keys);
+      for (int r = 1; r <= 25; ++r) {
+        place_cursor(r, 1);
+        print_text(std::string(80, static_cast<char>('A' + r - 1)), false);
+      }
+      place_cursor(2, 7);
+      errors[way] = 0;
+      const auto whole = static_cast<std::int64_t>(c.count);
+      try {
+        if (way == 0) {
+          switch (c.kind) {
+            case kSingle: print_progress(c.row, c.column, c.label, static_cast<float>(c.count)); break;
+            case kLong: print_progress_long(c.row, c.column, c.label, static_cast<std::int32_t>(whole)); break;
+            case kWhole: print_progress(c.row, c.column, c.label, whole); break;
+          }
+        } else {
+          place_cursor(c.row, c.column);
+          print_text(c.label, false);
+          if (c.kind == kLong) {
+            print_long(static_cast<std::int32_t>(whole), true);
+          } else {
+            print_single(static_cast<float>(c.count), true);
+          }
+        }
+      } catch (const RunError& error) {
+        errors[way] = error.number();
+      }
+      const ScreenModel& screen = console_screen();
+      screens[way] = std::string(reinterpret_cast<const char*>(screen.cells), sizeof screen.cells) +
+                     " at " + std::to_string(screen.row) + "," + std::to_string(screen.column);
+    }
+    EXPECT_EQ(screens[0], screens[1]);
+    EXPECT_EQ(errors[0], errors[1]);
+  }
+}
+
 TEST_F(ConsoleTest, BlankRun) {
   EXPECT_EQ(blank_run(0), "");
   EXPECT_EQ(blank_run(79), std::string(79, ' '));
@@ -101,6 +165,7 @@ TEST_F(ConsoleRedrawTest, EveryChangeAfterARedrawTellsTheDisplayOnce) {
       {"print_text", [] { print_text("x", false); }},
       {"print_single", [] { print_single(1.5f, true); }},
       {"print_long", [] { print_long(-7, false); }},
+      {"print_progress", [] { print_progress(13, 5, "Read:  ", 12.0f); }},
       {"sound_bell", [] { sound_bell(); }},
       {"console_output", [] { console_output("*Break*"); }},
       {"console_output_line_end", [] { console_output_line_end(); }},
@@ -124,6 +189,15 @@ TEST_F(ConsoleRedrawTest, TheRedrawSignalIsActedOnAtTheNextCheck) {
   EXPECT_EQ(screen_text(1), "shown next");
   // The print after the redraw told the display of its change again.
   EXPECT_TRUE(console_screen().redraw_scheduled);
+}
+
+TEST_F(ConsoleRedrawTest, AProgressLineWithASignalWaitingActsOnItFirst) {
+  const int redraws = display.redraws;
+  break_signals::pending.fetch_or(break_signals::kRedraw);
+  print_progress(13, 5, "Read:  ", 42.0f);
+  EXPECT_EQ(display.redraws - redraws, 1);
+  EXPECT_EQ(screen_text(13), "    Read:   42");
+  EXPECT_EQ(console_screen().row, 14);
 }
 
 TEST(LineItem, Rules) {

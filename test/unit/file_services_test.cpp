@@ -416,6 +416,13 @@ TEST_F(FileServices, ReadsLinesLikeDos) {
       {"\r\n\r\n", {"", ""}},
       {"a\nb\r\n", {"a\nb"}},
       {"", {}},
+      // Longer lines, looked through eight bytes at a time: a stop in the
+      // middle or at the end of eight, other control codes passed over.
+      {std::string(32, '9') + "\r\n" + std::string(40, '8') + "\r\n",
+       {std::string(32, '9'), std::string(40, '8')}},
+      {std::string(17, 'x') + std::string("\0yz\r\n", 5), {std::string(17, 'x') + "yz"}},
+      {std::string(16, 'x') + "\x1A" + std::string(9, 'y'), {std::string(16, 'x')}},
+      {"abcdefgh\tijklmno\npqrstuvw\r\n", {"abcdefgh\tijklmno\npqrstuvw"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -85,6 +86,25 @@ TEST(NumberTextSingle, FormatWritesOnlyItsLength) {
   EXPECT_EQ(std::string(out, length), "-1.234568E-38");
   EXPECT_EQ(out[length], '#');
   EXPECT_LE(length, kNumberTextMax);
+}
+
+// Whole values below 2^24 take a shortcut through their integer digits;
+// every one of them, of either sign, must read as the exact expansion gives.
+TEST(NumberTextSingle, WholeValuesAgreeWithTheExpansion) {
+  char fast[kNumberTextMax];
+  char expanded[kNumberTextMax];
+  int mismatches = 0;
+  for (std::uint32_t whole = 0; whole <= 16777216 && mismatches < 10; ++whole) {
+    for (const float value : {static_cast<float>(whole), -static_cast<float>(whole)}) {
+      const std::size_t length = format_single(value, fast);
+      if (std::string_view(fast, length) !=
+          std::string_view(expanded, format_single_expanded(value, expanded))) {
+        ADD_FAILURE() << "value " << value << ": " << std::string_view(fast, length) << " against "
+                      << std::string_view(expanded, format_single_expanded(value, expanded));
+        ++mismatches;
+      }
+    }
+  }
 }
 
 TEST(NumberTextLong, SignPositionAndDigits) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -160,6 +162,21 @@ TEST_F(ScreenModelTest, ControlCodeFoundAtEveryPlaceOfAnItem) {
   }
 }
 
+TEST(ScreenModelPlainText, ControlCodeFoundAtEveryPlace) {
+  // Texts of every length up to 20 with one byte at each place: codes below
+  // 32 are control codes, everything from 32 up is plain.
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (int code : {0, 7, 10, 27, 31, 32, 127, 128, 160, 255}) {
+        std::string text(length, 'x');
+        text[place] = static_cast<char>(code);
+        EXPECT_EQ(is_plain_text(text.data(), text.size()), code >= 32)
+            << "length " << length << " place " << place << " code " << code;
+      }
+    }
+  }
+}
+
 TEST_F(ScreenModelTest, BellAndGlyphCodesInTheStream) {
   print(std::string("a\ab\x01") + "\tc");
   EXPECT_EQ(row(1).substr(0, 10), "ab\x01     c ");
@@ -196,6 +213,98 @@ TEST_F(ScreenModelTest, ConsolePathScrollsAllRowsOnTheBottomRow) {
   EXPECT_EQ(row(25), std::string(80, ' '));
   EXPECT_EQ(screen.row, 25);
   EXPECT_EQ(sink.all(), "top*Break*\r\n");
+}
+
+// A progress line's fast way against the general one (place the cursor,
+// then each item character by character): over labels of every kind and
+// counts at places across the screen, on a stream (whose buffer may be
+// nearly full) and on a terminal (no stream), both ways must leave the same
+// cells, cursor and bytes; where the fast way declines, it must have changed
+// nothing.
+struct RoomySink final : ByteSink {
+  RoomySink() : ByteSink(buffer, sizeof buffer) {}
+  void drain() override {
+    bytes.append(reinterpret_cast<char*>(data_), size_);
+    size_ = 0;
+  }
+  std::string all() {
+    drain();
+    return bytes;
+  }
+  std::uint8_t buffer[128];
+  std::string bytes;
+};
+
+TEST(ScreenModelProgressLine, AgreesWithTheGeneralWay) {
+  const std::string labels[] = {
+      "", "R", "Read:  ", "Record:  ", "Writing Record: ", "Writing sample:  ",
+      std::string(31, 'w'), std::string(60, 'w'), std::string(79, 'w'), std::string(80, 'w'),
+      "\xb0\xb1\xdb\xff", "\x7f~ ", "\abc", "ab\n", "a\tb", "\x1b[0m", "xyz\x1f", "\r",
+      std::string(20, 'w') + "\x01", "\x0c" + std::string(9, 'w'),
+  };
+  const std::string numbers[] = {" 0 ", "-5 ", " 12345 ", " 9999999 ", "-1.234568E+07 "};
+  const std::pair<int, int> places[] = {{1, 1},  {5, 5},   {13, 45}, {3, 62}, {3, 75},
+                                        {10, 80}, {23, 70}, {24, 1},  {24, 5}, {25, 1},
+                                        {25, 70}};
+  int fast_taken = 0;
+  for (const std::string& label : labels) {
+    for (const std::string& number : numbers) {
+      for (const auto& [row, column] : places) {
+        // No stream (a terminal), or a stream holding this many bytes of its
+        // 128: room for everything, and less than or just enough for some
+        // lines.
+        for (const int stream : {-1, 0, 100, 112, 113}) {
+          SCOPED_TRACE(testing::Message() << "\"" << label << "\" \"" << number << "\" at " << row
+                                          << "," << column << " stream " << stream);
+          ScreenModel fast;
+          model_reset(fast);
+          for (int r = 1; r <= kScreenRows; ++r) {
+            std::memset(fast.cells[r - 1], 'A' + r - 1, kScreenColumns);
+          }
+          model_place(fast, 2, 7);
+          fast.changed = false;
+          ScreenModel general = fast;
+          RoomySink fast_sink;
+          RoomySink general_sink;
+          const std::string earlier(stream > 0 ? stream : 0, '.');
+          if (stream >= 0) {
+            fast.echo = &fast_sink;
+            general.echo = &general_sink;
+            for (const char c : earlier) {
+              fast_sink.put(static_cast<std::uint8_t>(c));
+              general_sink.put(static_cast<std::uint8_t>(c));
+            }
+          }
+          const ScreenModel before = fast;
+          const bool taken = model_print_line(fast, row, column, label, number);
+          // A label with a control code always goes the general way.
+          if (!is_plain_text(label.data(), label.size())) {
+            EXPECT_FALSE(taken);
+          }
+          if (taken) {
+            ++fast_taken;
+            model_place(general, row, column);
+            model_print_item(general, label.data(), label.size(), false);
+            model_print_item(general, number.data(), number.size(), true);
+            EXPECT_EQ(std::memcmp(fast.cells, general.cells, sizeof fast.cells), 0);
+            EXPECT_EQ(fast.row, general.row);
+            EXPECT_EQ(fast.column, general.column);
+            EXPECT_EQ(fast.scroll_count, general.scroll_count);
+            EXPECT_EQ(fast.bell_count, general.bell_count);
+            EXPECT_TRUE(fast.changed);
+            EXPECT_EQ(fast_sink.all(), general_sink.all());
+          } else {
+            EXPECT_EQ(std::memcmp(fast.cells, before.cells, sizeof fast.cells), 0);
+            EXPECT_EQ(fast.row, before.row);
+            EXPECT_EQ(fast.column, before.column);
+            EXPECT_FALSE(fast.changed);
+            EXPECT_EQ(fast_sink.all(), earlier);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(fast_taken, 1000);  // the common cases did take the fast way
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ TEST(TestFileNumbers, RoundHalvesToEvenAndOverflow) {
   EXPECT_EQ(test_record_number(2147483520.0f), 2147483520);
   EXPECT_EQ(error_of([] { test_record_number(2147483648.0f); }),
             error::kOverflow);
+  // Whole counters, as the stepping loops count.
+  EXPECT_EQ(test_record_number(std::int64_t{2147483647}), 2147483647);
+  EXPECT_EQ(test_record_number(std::int64_t{-2147483648}), -2147483647 - 1);
+  EXPECT_EQ(error_of([] { test_record_number(std::int64_t{2147483648}); }), error::kOverflow);
 }
 
 TEST(TestFile, RunsTheLineAndRecordPhasesOfARun) {
