@@ -24,6 +24,30 @@ bool is_directory_entry(DIR* dir, const dirent& entry) {
          S_ISDIR(st.st_mode);
 }
 
+// After a read or write that failed: minus its errno, or, when a signal cut
+// it short (EINTR), the call made again until it is not, each try counted.
+[[gnu::noinline]] ssize_t read_again(int fd, void* buffer, std::size_t count) {
+  ssize_t n = -1;
+  while (n < 0 && errno == EINTR) {
+    ++host_transfers.reads;
+    n = ::read(fd, buffer, count);
+  }
+  if (n < 0) return -errno;
+  host_transfers.bytes += static_cast<std::uint64_t>(n);
+  return n;
+}
+
+[[gnu::noinline]] ssize_t write_again(int fd, const void* buffer, std::size_t count) {
+  ssize_t n = -1;
+  while (n < 0 && errno == EINTR) {
+    ++host_transfers.writes;
+    n = ::write(fd, buffer, count);
+  }
+  if (n < 0) return -errno;
+  host_transfers.bytes += static_cast<std::uint64_t>(n);
+  return n;
+}
+
 class PosixFileHost final : public FileHost {
  public:
   int open(const char* path, int flags, mode_t mode) override {
@@ -40,25 +64,23 @@ class PosixFileHost final : public FileHost {
   }
 
   // Reads, writes and positionings are counted in host_transfers: one
-  // increment per call and one addition of the bytes moved.
+  // increment per call and one addition of the bytes moved. A call that a
+  // signal cut short is made again out of line, so that the common path
+  // keeps nothing but the call, the counts and the test of its result.
   ssize_t read(int fd, void* buffer, std::size_t count) override {
-    ssize_t n;
-    do {
-      n = ::read(fd, buffer, count);
-      ++host_transfers.reads;
-    } while (n < 0 && errno == EINTR);
-    host_transfers.bytes += static_cast<std::uint64_t>(n > 0 ? n : 0);
-    return result_of(n);
+    ++host_transfers.reads;
+    const ssize_t n = ::read(fd, buffer, count);
+    if (n < 0) [[unlikely]] return read_again(fd, buffer, count);
+    host_transfers.bytes += static_cast<std::uint64_t>(n);
+    return n;
   }
 
   ssize_t write(int fd, const void* buffer, std::size_t count) override {
-    ssize_t n;
-    do {
-      n = ::write(fd, buffer, count);
-      ++host_transfers.writes;
-    } while (n < 0 && errno == EINTR);
-    host_transfers.bytes += static_cast<std::uint64_t>(n > 0 ? n : 0);
-    return result_of(n);
+    ++host_transfers.writes;
+    const ssize_t n = ::write(fd, buffer, count);
+    if (n < 0) [[unlikely]] return write_again(fd, buffer, count);
+    host_transfers.bytes += static_cast<std::uint64_t>(n);
+    return n;
   }
 
   off_t seek(int fd, off_t offset) override {
