@@ -50,6 +50,7 @@ class FileHost {
 
 namespace file_host_detail {
 extern FileHost* installed;  // set_file_host's choice; never null
+extern bool posix_installed;  // `installed` is the POSIX host
 }  // namespace file_host_detail
 
 // The reads, writes and positionings that the POSIX host has made (each

@@ -17,6 +17,7 @@
 #include "files/file_host.h"
 #include "files/file_names.h"
 #include "files/host_errors.h"
+#include "files/host_transfers.h"
 
 file_services_detail::ChannelState*
     file_services_detail::random_access[file_services_detail::kLastChannel + 1] = {};
@@ -90,7 +91,7 @@ void drop_channel(int number) {
 // transfer.
 void write_exactly(int number, int fd, const void* bytes, std::size_t count,
                    bool closing, const char* where) {
-  const ssize_t written = file_host().write(fd, bytes, count);
+  const ssize_t written = host_write(fd, bytes, count);
   if (written < 0 || static_cast<std::size_t>(written) != count) {
     fail_write(number, written, closing, where);
   }
@@ -143,8 +144,7 @@ const char* find_line_stop(const char* begin, const char* end) {
 // Refills an input channel's buffer with one read of `length` bytes; false
 // when the read moved nothing.
 bool refill(Channel& channel, const char* where) {
-  const ssize_t got =
-      file_host().read(channel.fd, channel.buffer.get(), channel.length);
+  const ssize_t got = host_read(channel.fd, channel.buffer.get(), channel.length);
   if (got < 0) raise_error(transfer_error(static_cast<int>(-got)), where);
   channel.used = static_cast<std::size_t>(got);
   channel.next = 0;
@@ -161,7 +161,7 @@ bool refill(Channel& channel, const char* where) {
 }
 
 void seek_to(Channel& channel, std::int64_t offset, const char* where) {
-  const off_t result = file_host().seek(channel.fd, offset);
+  const off_t result = host_seek(channel.fd, offset);
   if (result < 0) fail_seek(result, where);
 }
 

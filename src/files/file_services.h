@@ -14,6 +14,7 @@
 
 #include "console/break_key.h"
 #include "files/file_host.h"
+#include "files/host_transfers.h"
 
 inline constexpr int kModeInput = 1;
 inline constexpr int kModeOutput = 2;
@@ -130,16 +131,15 @@ inline void put_record(int channel, std::int32_t record, std::string_view text) 
   }
   const std::int64_t offset = (std::int64_t{record} - 1) * state->length;
   if (offset > kMaxRecordOffset) refuse_put(channel, record, text.size());
-  FileHost& host = file_host();
-  if (const off_t at = host.seek(state->fd, offset); at < 0) fail_record_seek(at, "put_record");
+  if (const off_t at = host_seek(state->fd, offset); at < 0) fail_record_seek(at, "put_record");
   const unsigned char header[2] = {static_cast<unsigned char>(text.size() & 0xFF),
                                    static_cast<unsigned char>(text.size() >> 8)};
-  if (const ssize_t written = host.write(state->fd, header, sizeof header);
+  if (const ssize_t written = host_write(state->fd, header, sizeof header);
       written != static_cast<ssize_t>(sizeof header)) {
     fail_record_write(channel, written);
   }
   if (!text.empty()) {
-    if (const ssize_t written = host.write(state->fd, text.data(), text.size());
+    if (const ssize_t written = host_write(state->fd, text.data(), text.size());
         written < 0 || static_cast<std::size_t>(written) != text.size()) {
       fail_record_write(channel, written);
     }
@@ -156,12 +156,11 @@ inline void get_record(int channel, std::int32_t record, std::string& text) {
   if (state == nullptr || record < 1 || state->length < 2) refuse_get(channel, record);
   const std::int64_t offset = (std::int64_t{record} - 1) * state->length;
   if (offset > kMaxRecordOffset) refuse_get(channel, record);
-  FileHost& host = file_host();
-  if (const off_t at = host.seek(state->fd, offset); at < 0) fail_record_seek(at, kWhere);
+  if (const off_t at = host_seek(state->fd, offset); at < 0) fail_record_seek(at, kWhere);
   // Bytes a read does not deliver count as 0 and set at_end.
   bool short_read = false;
   unsigned char header[2] = {0, 0};
-  const ssize_t got = host.read(state->fd, header, sizeof header);
+  const ssize_t got = host_read(state->fd, header, sizeof header);
   if (got < 0) fail_record_read(got, kWhere);
   if (got < static_cast<ssize_t>(sizeof header)) short_read = true;
   const std::size_t size = header[0] | (static_cast<std::size_t>(header[1]) << 8);
@@ -171,7 +170,7 @@ inline void get_record(int channel, std::int32_t record, std::string& text) {
   }
   if (text.size() != size) text.resize(size);
   if (size > 0) {
-    const ssize_t read = host.read(state->fd, text.data(), size);
+    const ssize_t read = host_read(state->fd, text.data(), size);
     if (read < 0) fail_record_read(read, kWhere);
     if (static_cast<std::size_t>(read) < size) {
       std::memset(text.data() + read, 0, size - static_cast<std::size_t>(read));

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/posix_transfers.h"
+
 namespace {
 
 // Result of a call that returns -1 and sets errno.
@@ -24,30 +26,6 @@ bool is_directory_entry(DIR* dir, const dirent& entry) {
          S_ISDIR(st.st_mode);
 }
 
-// After a read or write that failed: minus its errno, or, when a signal cut
-// it short (EINTR), the call made again until it is not, each try counted.
-[[gnu::noinline]] ssize_t read_again(int fd, void* buffer, std::size_t count) {
-  ssize_t n = -1;
-  while (n < 0 && errno == EINTR) {
-    ++host_transfers.reads;
-    n = ::read(fd, buffer, count);
-  }
-  if (n < 0) return -errno;
-  host_transfers.bytes += static_cast<std::uint64_t>(n);
-  return n;
-}
-
-[[gnu::noinline]] ssize_t write_again(int fd, const void* buffer, std::size_t count) {
-  ssize_t n = -1;
-  while (n < 0 && errno == EINTR) {
-    ++host_transfers.writes;
-    n = ::write(fd, buffer, count);
-  }
-  if (n < 0) return -errno;
-  host_transfers.bytes += static_cast<std::uint64_t>(n);
-  return n;
-}
-
 class PosixFileHost final : public FileHost {
  public:
   int open(const char* path, int flags, mode_t mode) override {
@@ -63,30 +41,16 @@ class PosixFileHost final : public FileHost {
     return result_of(::close(fd));
   }
 
-  // Reads, writes and positionings are counted in host_transfers: one
-  // increment per call and one addition of the bytes moved. A call that a
-  // signal cut short is made again out of line, so that the common path
-  // keeps nothing but the call, the counts and the test of its result.
+  // Counted in host_transfers (host/posix_transfers.h).
   ssize_t read(int fd, void* buffer, std::size_t count) override {
-    ++host_transfers.reads;
-    const ssize_t n = ::read(fd, buffer, count);
-    if (n < 0) [[unlikely]] return read_again(fd, buffer, count);
-    host_transfers.bytes += static_cast<std::uint64_t>(n);
-    return n;
+    return posix_read(fd, buffer, count);
   }
 
   ssize_t write(int fd, const void* buffer, std::size_t count) override {
-    ++host_transfers.writes;
-    const ssize_t n = ::write(fd, buffer, count);
-    if (n < 0) [[unlikely]] return write_again(fd, buffer, count);
-    host_transfers.bytes += static_cast<std::uint64_t>(n);
-    return n;
+    return posix_write(fd, buffer, count);
   }
 
-  off_t seek(int fd, off_t offset) override {
-    ++host_transfers.positionings;
-    return result_of(::lseek(fd, offset, SEEK_SET));
-  }
+  off_t seek(int fd, off_t offset) override { return posix_seek(fd, offset); }
 
   int truncate(int fd, off_t length) override {
     int r;
@@ -166,6 +130,28 @@ class PosixFileHost final : public FileHost {
 };
 
 }  // namespace
+
+ssize_t posix_transfers_detail::read_again(int fd, void* buffer, std::size_t count) {
+  ssize_t n = -1;
+  while (n < 0 && errno == EINTR) {
+    ++host_transfers.reads;
+    n = ::read(fd, buffer, count);
+  }
+  if (n < 0) return -errno;
+  host_transfers.bytes += static_cast<std::uint64_t>(n);
+  return n;
+}
+
+ssize_t posix_transfers_detail::write_again(int fd, const void* buffer, std::size_t count) {
+  ssize_t n = -1;
+  while (n < 0 && errno == EINTR) {
+    ++host_transfers.writes;
+    n = ::write(fd, buffer, count);
+  }
+  if (n < 0) return -errno;
+  host_transfers.bytes += static_cast<std::uint64_t>(n);
+  return n;
+}
 
 FileHost& posix_file_host() {
   static PosixFileHost host;
