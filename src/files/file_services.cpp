@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/break_key.h"
+#include "console/byte_runs.h"
 #include "files/drive_map.h"
 #include "files/error_number.h"
 #include "files/file_host.h"
@@ -419,7 +420,7 @@ void write_line(int number, std::string_view text) {
   }
   if (text.size() + 2 <= size - channel.used) {
     char* at = channel.buffer.get() + channel.used;
-    std::memcpy(at, text.data(), text.size());
+    copy_bytes(at, text.data(), text.size());
     at[text.size()] = '\r';
     at[text.size() + 1] = '\n';
     channel.used += text.size() + 2;
@@ -453,16 +454,16 @@ void read_line(int number, std::string& line) {
   if (buffer[channel.next] == kEndOfFileMark) {
     raise_error(error::kInputPastEnd, kWhere);
   }
-  // The common case, every line the sequential read takes: the line and
-  // its CR LF are in the buffer.
+  // The common case, every line the sequential read takes: what is left in
+  // the buffer is one line of plain text and its CR LF.
   const char* begin = buffer + channel.next;
-  const char* end = buffer + channel.used;
-  const char* stop = find_line_stop(begin, end);
-  if (end - stop >= 2 && stop[0] == '\r' && stop[1] == '\n') {
-    const auto length = static_cast<std::size_t>(stop - begin);
+  const std::size_t left = channel.used - channel.next;
+  if (left >= 2 && begin[left - 2] == '\r' && begin[left - 1] == '\n' &&
+      is_plain_text(begin, left - 2)) {
+    const std::size_t length = left - 2;
     if (line.size() != length) line.resize(length);
-    std::memcpy(line.data(), begin, length);
-    channel.next = static_cast<std::size_t>(stop + 2 - buffer);
+    copy_bytes(line.data(), begin, length);
+    channel.next = channel.used;
     return;
   }
   line.clear();
