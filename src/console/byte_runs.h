@@ -38,28 +38,32 @@ inline void copy_bytes(void* to, const void* from, std::size_t count) {
 inline bool is_plain_text(const char* text, std::size_t length) {
   // A byte below 32 borrows when 32 is taken from it, which sets its top bit
   // where the byte's own top bit is clear; that holds for no other byte. So
-  // eight (or four) bytes are looked at in one step, the last step
+  // sixteen, eight or four bytes are looked at in one step, the last step
   // overlapping the one before it.
   constexpr std::uint64_t kThirtyTwos = 0x2020202020202020;
   constexpr std::uint64_t kTopBits = 0x8080808080808080;
-  const auto has_control = [](std::uint64_t word) {
-    return ((word - kThirtyTwos) & ~word & kTopBits) != 0;
-  };
-  if (length >= 8) {
+  const auto borrows = [](const char* at) {
     std::uint64_t word;
-    for (std::size_t at = 0; at + 8 < length; at += 8) {
-      std::memcpy(&word, text + at, 8);
-      if (has_control(word)) return false;
+    std::memcpy(&word, at, 8);
+    return (word - kThirtyTwos) & ~word;
+  };
+  const auto plain16 = [&borrows](const char* at) {
+    return ((borrows(at) | borrows(at + 8)) & kTopBits) == 0;
+  };
+  if (length >= 16) {
+    for (std::size_t at = 0; at + 16 < length; at += 16) {
+      if (!plain16(text + at)) return false;
     }
-    std::memcpy(&word, text + length - 8, 8);
-    return !has_control(word);
+    return plain16(text + length - 16);
   }
+  if (length >= 8) return ((borrows(text) | borrows(text + length - 8)) & kTopBits) == 0;
   if (length >= 4) {
     std::uint32_t first;
     std::uint32_t last;
     std::memcpy(&first, text, 4);
     std::memcpy(&last, text + length - 4, 4);
-    return !has_control(first | std::uint64_t{last} << 32);
+    const std::uint64_t word = first | std::uint64_t{last} << 32;
+    return ((word - kThirtyTwos) & ~word & kTopBits) == 0;
   }
   for (std::size_t at = 0; at < length; ++at) {
     if (static_cast<std::uint8_t>(text[at]) < 32) return false;
