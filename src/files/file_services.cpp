@@ -349,6 +349,52 @@ void delete_matches(const FileName& name) {
   }
 }
 
+// write_line for a line that does not fit in the rest of the buffer: its
+// bytes and the CR LF go in as they fit, a full buffer written out when a
+// further byte arrives. Out of line, like read_line_in_pieces, so that the
+// common path around it stays short.
+[[gnu::noinline]] void write_line_in_pieces(int number, std::string_view text) {
+  constexpr const char* kWhere = "write_line";
+  const auto put = [number](std::string_view bytes) {
+    while (!bytes.empty()) {
+      Channel& open = *channels[number];
+      const std::size_t size = static_cast<std::size_t>(open.length);
+      if (open.used == size) write_out(number, false, kWhere);
+      const std::size_t room = std::min(size - open.used, bytes.size());
+      std::memcpy(open.buffer.get() + open.used, bytes.data(), room);
+      open.used += room;
+      bytes.remove_prefix(room);
+    }
+  };
+  put(text);
+  put("\r\n");
+}
+
+// read_line for any line but one that fills the rest of the buffer: runs of
+// plain bytes are taken up to the byte that ends them, refilling as needed.
+[[gnu::noinline]] void read_line_in_pieces(Channel& channel, std::string& line) {
+  constexpr const char* kWhere = "read_line";
+  const char* buffer = channel.buffer.get();
+  line.clear();
+  for (;;) {
+    if (channel.next == channel.used && !refill(channel, kWhere)) return;
+    // Copy the run of plain bytes, then handle the byte that ended it.
+    const std::size_t end = static_cast<std::size_t>(
+        find_line_stop(buffer + channel.next, buffer + channel.used) - buffer);
+    line.append(buffer + channel.next, end - channel.next);
+    channel.next = end;
+    if (end == channel.used) continue;
+    const char stop = buffer[end];
+    if (stop == kEndOfFileMark) return;  // left for the end-of-file test
+    ++channel.next;
+    if (stop == '\0') continue;  // dropped
+    // A carriage return ends the line; a line feed right after it goes too.
+    if (channel.next == channel.used && !refill(channel, kWhere)) return;
+    if (buffer[channel.next] == '\n') ++channel.next;
+    return;
+  }
+}
+
 }  // namespace
 
 void open_file(std::string_view name, int channel, int length, int mode) {
@@ -426,19 +472,7 @@ void write_line(int number, std::string_view text) {
     channel.used += text.size() + 2;
     return;
   }
-  const auto put = [number, size](std::string_view bytes) {
-    while (!bytes.empty()) {
-      Channel& open = *channels[number];
-      // A full buffer goes out only when a further byte arrives.
-      if (open.used == size) write_out(number, false, kWhere);
-      const std::size_t room = std::min(size - open.used, bytes.size());
-      std::memcpy(open.buffer.get() + open.used, bytes.data(), room);
-      open.used += room;
-      bytes.remove_prefix(room);
-    }
-  };
-  put(text);
-  put("\r\n");
+  write_line_in_pieces(number, text);
 }
 
 void read_line(int number, std::string& line) {
@@ -466,24 +500,7 @@ void read_line(int number, std::string& line) {
     channel.next = channel.used;
     return;
   }
-  line.clear();
-  for (;;) {
-    if (channel.next == channel.used && !refill(channel, kWhere)) return;
-    // Copy the run of plain bytes, then handle the byte that ended it.
-    const std::size_t end = static_cast<std::size_t>(
-        find_line_stop(buffer + channel.next, buffer + channel.used) - buffer);
-    line.append(buffer + channel.next, end - channel.next);
-    channel.next = end;
-    if (end == channel.used) continue;
-    const char stop = buffer[end];
-    if (stop == kEndOfFileMark) return;  // left for the end-of-file test
-    ++channel.next;
-    if (stop == '\0') continue;  // dropped
-    // A carriage return ends the line; a line feed right after it goes too.
-    if (channel.next == channel.used && !refill(channel, kWhere)) return;
-    if (buffer[channel.next] == '\n') ++channel.next;
-    return;
-  }
+  read_line_in_pieces(channel, line);
 }
 
 bool at_end_of_file(int number) {
