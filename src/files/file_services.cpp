@@ -583,6 +583,10 @@ void file_services_detail::fail_record_write(int number, ssize_t result) {
   fail_write(number, result, false, "put_record");
 }
 
+void file_services_detail::resize_record_text(std::string& text, std::size_t size) {
+  text.resize(size);
+}
+
 void delete_file(std::string_view name) {
   check_break();
   FileName file = normalise_name(name, NameUse::kDelete);
