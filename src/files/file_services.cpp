@@ -143,8 +143,9 @@ const char* find_line_stop(const char* begin, const char* end) {
 }
 
 // Refills an input channel's buffer with one read of `length` bytes; false
-// when the read moved nothing.
-bool refill(Channel& channel, const char* where) {
+// when the read moved nothing. Inline in its callers, which the compiler
+// did not choose alone: the sequential read makes one for every line.
+[[gnu::always_inline]] inline bool refill(Channel& channel, const char* where) {
   const ssize_t got = host_read(channel.fd, channel.buffer.get(), channel.length);
   if (got < 0) raise_error(transfer_error(static_cast<int>(-got)), where);
   channel.used = static_cast<std::size_t>(got);
