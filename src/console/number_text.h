@@ -63,13 +63,14 @@ inline std::size_t write_digits(std::uint32_t value, char* out) {
   const int count = digit_count(value);
   char* at = out + count;
   while (value >= 100) {
-    const std::uint32_t pair = value % 100;
-    value /= 100;
+    const std::uint32_t rest = value / 100;
+    const std::uint32_t pair = value - rest * 100;
+    value = rest;
     at -= 2;
-    std::memcpy(at, &kDigitPairs[2 * pair], 2);
+    std::memcpy(at, &kDigitPairs[2 * std::size_t{pair}], 2);
   }
   if (value >= 10) {
-    std::memcpy(at - 2, &kDigitPairs[2 * value], 2);
+    std::memcpy(at - 2, &kDigitPairs[2 * std::size_t{value}], 2);
   } else {
     at[-1] = static_cast<char>('0' + value);
   }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/byte_runs.h"
+
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kWindowRows = 24;          // the text_window: rows 1 to 24
@@ -36,33 +38,6 @@ struct ScreenModel {
   // into a cell, CR LF for every line end, 7 for a bell.
   ByteSink* echo = nullptr;
 };
-
-// Copies `count` bytes between buffers that do not overlap. Up to 32 bytes,
-// the length of every progress print's text, take two overlapping moves
-// inline, cheaper than a call to the library's memcpy; longer runs are left
-// to it.
-inline void copy_bytes(void* to, const void* from, std::size_t count) {
-  auto* out = static_cast<unsigned char*>(to);
-  const auto* in = static_cast<const unsigned char*>(from);
-  if (count < 8) {
-    if (count >= 4) {
-      std::memcpy(out, in, 4);
-      std::memcpy(out + count - 4, in + count - 4, 4);
-    } else if (count > 0) {
-      out[0] = in[0];
-      out[count / 2] = in[count / 2];
-      out[count - 1] = in[count - 1];
-    }
-  } else if (count <= 16) {
-    std::memcpy(out, in, 8);
-    std::memcpy(out + count - 8, in + count - 8, 8);
-  } else if (count <= 32) {
-    std::memcpy(out, in, 16);
-    std::memcpy(out + count - 16, in + count - 16, 16);
-  } else {
-    std::memcpy(out, in, count);
-  }
-}
 
 // A byte buffer that is handed on when full (see stream_display.h).
 class ByteSink {
@@ -146,9 +121,6 @@ void model_put_code(ScreenModel& screen, std::uint8_t code);
 // Character by character, for any text.
 void model_print_item(ScreenModel& screen, const char* text, std::size_t length, bool line_end);
 
-// True when no byte of the text is a control code (below 32).
-inline bool is_plain_text(const char* text, std::size_t length);
-
 // A progress line, model_place(row, column) followed by model_print_item of
 // `label` and of `number` with a line end, in a few moves for its common
 // case: a label without control codes and both items fitting in the row
@@ -191,38 +163,6 @@ inline void model_write_cell(ScreenModel& screen, std::uint8_t code) {
   ++screen.column;
   screen.changed = true;
   if (screen.echo) screen.echo->put(code);
-}
-
-inline bool is_plain_text(const char* text, std::size_t length) {
-  // A byte below 32 borrows when 32 is taken from it, which sets its top bit
-  // where the byte's own top bit is clear; that holds for no other byte. So
-  // eight (or four) bytes are looked at in one step, the last step
-  // overlapping the one before it.
-  constexpr std::uint64_t kThirtyTwos = 0x2020202020202020;
-  constexpr std::uint64_t kTopBits = 0x8080808080808080;
-  const auto has_control = [](std::uint64_t word) {
-    return ((word - kThirtyTwos) & ~word & kTopBits) != 0;
-  };
-  if (length >= 8) {
-    std::uint64_t word;
-    for (std::size_t at = 0; at + 8 < length; at += 8) {
-      std::memcpy(&word, text + at, 8);
-      if (has_control(word)) return false;
-    }
-    std::memcpy(&word, text + length - 8, 8);
-    return !has_control(word);
-  }
-  if (length >= 4) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, text, 4);
-    std::memcpy(&last, text + length - 4, 4);
-    return !has_control(first | std::uint64_t{last} << 32);
-  }
-  for (std::size_t at = 0; at < length; ++at) {
-    if (static_cast<std::uint8_t>(text[at]) < 32) return false;
-  }
-  return true;
 }
 
 inline bool model_print_line(ScreenModel& screen, int row, int column, std::string_view label,

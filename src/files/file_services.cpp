@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/break_key.h"
+#include "console/byte_runs.h"
 #include "files/drive_map.h"
 #include "files/error_number.h"
 #include "files/file_host.h"
@@ -142,8 +143,9 @@ const char* find_line_stop(const char* begin, const char* end) {
 }
 
 // Refills an input channel's buffer with one read of `length` bytes; false
-// when the read moved nothing.
-bool refill(Channel& channel, const char* where) {
+// when the read moved nothing. Inline in its callers, which the compiler
+// did not choose alone: the sequential read makes one for every line.
+[[gnu::always_inline]] inline bool refill(Channel& channel, const char* where) {
   const ssize_t got = host_read(channel.fd, channel.buffer.get(), channel.length);
   if (got < 0) raise_error(transfer_error(static_cast<int>(-got)), where);
   channel.used = static_cast<std::size_t>(got);
@@ -348,6 +350,52 @@ void delete_matches(const FileName& name) {
   }
 }
 
+// write_line for a line that does not fit in the rest of the buffer: its
+// bytes and the CR LF go in as they fit, a full buffer written out when a
+// further byte arrives. Out of line, like read_line_in_pieces, so that the
+// common path around it stays short.
+[[gnu::noinline]] void write_line_in_pieces(int number, std::string_view text) {
+  constexpr const char* kWhere = "write_line";
+  const auto put = [number](std::string_view bytes) {
+    while (!bytes.empty()) {
+      Channel& open = *channels[number];
+      const std::size_t size = static_cast<std::size_t>(open.length);
+      if (open.used == size) write_out(number, false, kWhere);
+      const std::size_t room = std::min(size - open.used, bytes.size());
+      std::memcpy(open.buffer.get() + open.used, bytes.data(), room);
+      open.used += room;
+      bytes.remove_prefix(room);
+    }
+  };
+  put(text);
+  put("\r\n");
+}
+
+// read_line for any line but one that fills the rest of the buffer: runs of
+// plain bytes are taken up to the byte that ends them, refilling as needed.
+[[gnu::noinline]] void read_line_in_pieces(Channel& channel, std::string& line) {
+  constexpr const char* kWhere = "read_line";
+  const char* buffer = channel.buffer.get();
+  line.clear();
+  for (;;) {
+    if (channel.next == channel.used && !refill(channel, kWhere)) return;
+    // Copy the run of plain bytes, then handle the byte that ended it.
+    const std::size_t end = static_cast<std::size_t>(
+        find_line_stop(buffer + channel.next, buffer + channel.used) - buffer);
+    line.append(buffer + channel.next, end - channel.next);
+    channel.next = end;
+    if (end == channel.used) continue;
+    const char stop = buffer[end];
+    if (stop == kEndOfFileMark) return;  // left for the end-of-file test
+    ++channel.next;
+    if (stop == '\0') continue;  // dropped
+    // A carriage return ends the line; a line feed right after it goes too.
+    if (channel.next == channel.used && !refill(channel, kWhere)) return;
+    if (buffer[channel.next] == '\n') ++channel.next;
+    return;
+  }
+}
+
 }  // namespace
 
 void open_file(std::string_view name, int channel, int length, int mode) {
@@ -419,25 +467,13 @@ void write_line(int number, std::string_view text) {
   }
   if (text.size() + 2 <= size - channel.used) {
     char* at = channel.buffer.get() + channel.used;
-    std::memcpy(at, text.data(), text.size());
+    copy_bytes(at, text.data(), text.size());
     at[text.size()] = '\r';
     at[text.size() + 1] = '\n';
     channel.used += text.size() + 2;
     return;
   }
-  const auto put = [number, size](std::string_view bytes) {
-    while (!bytes.empty()) {
-      Channel& open = *channels[number];
-      // A full buffer goes out only when a further byte arrives.
-      if (open.used == size) write_out(number, false, kWhere);
-      const std::size_t room = std::min(size - open.used, bytes.size());
-      std::memcpy(open.buffer.get() + open.used, bytes.data(), room);
-      open.used += room;
-      bytes.remove_prefix(room);
-    }
-  };
-  put(text);
-  put("\r\n");
+  write_line_in_pieces(number, text);
 }
 
 void read_line(int number, std::string& line) {
@@ -453,36 +489,19 @@ void read_line(int number, std::string& line) {
   if (buffer[channel.next] == kEndOfFileMark) {
     raise_error(error::kInputPastEnd, kWhere);
   }
-  // The common case, every line the sequential read takes: the line and
-  // its CR LF are in the buffer.
+  // The common case, every line the sequential read takes: what is left in
+  // the buffer is one line of plain text and its CR LF.
   const char* begin = buffer + channel.next;
-  const char* end = buffer + channel.used;
-  const char* stop = find_line_stop(begin, end);
-  if (end - stop >= 2 && stop[0] == '\r' && stop[1] == '\n') {
-    const auto length = static_cast<std::size_t>(stop - begin);
+  const std::size_t left = channel.used - channel.next;
+  if (left >= 2 && begin[left - 2] == '\r' && begin[left - 1] == '\n' &&
+      is_plain_text(begin, left - 2)) {
+    const std::size_t length = left - 2;
     if (line.size() != length) line.resize(length);
-    std::memcpy(line.data(), begin, length);
-    channel.next = static_cast<std::size_t>(stop + 2 - buffer);
+    copy_bytes(line.data(), begin, length);
+    channel.next = channel.used;
     return;
   }
-  line.clear();
-  for (;;) {
-    if (channel.next == channel.used && !refill(channel, kWhere)) return;
-    // Copy the run of plain bytes, then handle the byte that ended it.
-    const std::size_t end = static_cast<std::size_t>(
-        find_line_stop(buffer + channel.next, buffer + channel.used) - buffer);
-    line.append(buffer + channel.next, end - channel.next);
-    channel.next = end;
-    if (end == channel.used) continue;
-    const char stop = buffer[end];
-    if (stop == kEndOfFileMark) return;  // left for the end-of-file test
-    ++channel.next;
-    if (stop == '\0') continue;  // dropped
-    // A carriage return ends the line; a line feed right after it goes too.
-    if (channel.next == channel.used && !refill(channel, kWhere)) return;
-    if (buffer[channel.next] == '\n') ++channel.next;
-    return;
-  }
+  read_line_in_pieces(channel, line);
 }
 
 bool at_end_of_file(int number) {
@@ -563,6 +582,10 @@ void file_services_detail::fail_record_length(const char* where) {
 
 void file_services_detail::fail_record_write(int number, ssize_t result) {
   fail_write(number, result, false, "put_record");
+}
+
+void file_services_detail::resize_record_text(std::string& text, std::size_t size) {
+  text.resize(size);
 }
 
 void delete_file(std::string_view name) {

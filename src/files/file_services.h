@@ -120,6 +120,11 @@ inline ChannelState* random_access_state(int number) {
 [[noreturn]] void fail_record_length(const char* where);
 [[noreturn]] void fail_record_write(int number, ssize_t result);
 
+// text.resize(size), out of line: a record read resizes its text only when
+// the length differs from the last record's, and the resize inline made
+// get_record too large to be inlined into the timed loops.
+void resize_record_text(std::string& text, std::size_t size);
+
 }  // namespace file_services_detail
 
 inline void put_record(int channel, std::int32_t record, std::string_view text) {
@@ -168,7 +173,7 @@ inline void get_record(int channel, std::int32_t record, std::string& text) {
     state->at_end = short_read;
     fail_record_length(kWhere);
   }
-  if (text.size() != size) text.resize(size);
+  if (text.size() != size) resize_record_text(text, size);
   if (size > 0) {
     const ssize_t read = host_read(state->fd, text.data(), size);
     if (read < 0) fail_record_read(read, kWhere);

@@ -426,8 +426,10 @@ TEST_F(FileServices, ReadsLinesLikeDos) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    // A buffer of 3 bytes makes lines cross refills.
-    for (const int length : {3, 512}) {
+    // Buffers of 2 and 3 bytes make lines cross refills; one of 34 bytes
+    // takes a line of 32 and its CR LF in one refill, as the test file's
+    // lines come.
+    for (const int length : {2, 3, 34, 512}) {
       drive_.put(kHostName, c.bytes);
       open_file(kTestName, 1, length, kModeInput);
       std::vector<std::string> lines;

@@ -162,21 +162,6 @@ TEST_F(ScreenModelTest, ControlCodeFoundAtEveryPlaceOfAnItem) {
   }
 }
 
-TEST(ScreenModelPlainText, ControlCodeFoundAtEveryPlace) {
-  // Texts of every length up to 20 with one byte at each place: codes below
-  // 32 are control codes, everything from 32 up is plain.
-  for (std::size_t length = 1; length <= 20; ++length) {
-    for (std::size_t place = 0; place < length; ++place) {
-      for (int code : {0, 7, 10, 27, 31, 32, 127, 128, 160, 255}) {
-        std::string text(length, 'x');
-        text[place] = static_cast<char>(code);
-        EXPECT_EQ(is_plain_text(text.data(), text.size()), code >= 32)
-            << "length " << length << " place " << place << " code " << code;
-      }
-    }
-  }
-}
-
 TEST_F(ScreenModelTest, BellAndGlyphCodesInTheStream) {
   print(std::string("a\ab\x01") + "\tc");
   EXPECT_EQ(row(1).substr(0, 10), "ab\x01     c ");

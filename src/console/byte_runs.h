@@ -1,0 +1,72 @@
+// Short runs of bytes, as the screen and the line files move them: copies
+// and the test for control codes, inline for the few dozen bytes of a
+// progress line or a test line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Copies `count` bytes between buffers that do not overlap. Up to 32 bytes,
+// the length of every progress print's text and of the default test line's,
+// take two overlapping moves inline, cheaper than a call to the library's
+// memcpy; longer runs are left to it.
+inline void copy_bytes(void* to, const void* from, std::size_t count) {
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  if (count < 8) {
+    if (count >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + count - 4, in + count - 4, 4);
+    } else if (count > 0) {
+      out[0] = in[0];
+      out[count / 2] = in[count / 2];
+      out[count - 1] = in[count - 1];
+    }
+  } else if (count <= 16) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + count - 8, in + count - 8, 8);
+  } else if (count <= 32) {
+    std::memcpy(out, in, 16);
+    std::memcpy(out + count - 16, in + count - 16, 16);
+  } else {
+    std::memcpy(out, in, count);
+  }
+}
+
+// True when no byte of the text is a control code (below 32).
+inline bool is_plain_text(const char* text, std::size_t length) {
+  // A byte below 32 borrows when 32 is taken from it, which sets its top bit
+  // where the byte's own top bit is clear; that holds for no other byte. So
+  // sixteen, eight or four bytes are looked at in one step, the last step
+  // overlapping the one before it.
+  constexpr std::uint64_t kThirtyTwos = 0x2020202020202020;
+  constexpr std::uint64_t kTopBits = 0x8080808080808080;
+  const auto borrows = [](const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return (word - kThirtyTwos) & ~word;
+  };
+  const auto plain16 = [&borrows](const char* at) {
+    return ((borrows(at) | borrows(at + 8)) & kTopBits) == 0;
+  };
+  if (length >= 16) {
+    for (std::size_t at = 0; at + 16 < length; at += 16) {
+      if (!plain16(text + at)) return false;
+    }
+    return plain16(text + length - 16);
+  }
+  if (length >= 8) return ((borrows(text) | borrows(text + length - 8)) & kTopBits) == 0;
+  if (length >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, text, 4);
+    std::memcpy(&last, text + length - 4, 4);
+    const std::uint64_t word = first | std::uint64_t{last} << 32;
+    return ((word - kThirtyTwos) & ~word & kTopBits) == 0;
+  }
+  for (std::size_t at = 0; at < length; ++at) {
+    if (static_cast<std::uint8_t>(text[at]) < 32) return false;
+  }
+  return true;
+}
