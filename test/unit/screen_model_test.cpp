@@ -8,8 +8,10 @@
 
 namespace {
 
-struct RecordingSink final : ByteSink {
-  RecordingSink() : ByteSink(buffer, sizeof buffer) {}
+// A stream that keeps every byte handed on from a buffer of `Room` bytes.
+template <std::size_t Room>
+struct CollectingSink final : ByteSink {
+  CollectingSink() : ByteSink(buffer, sizeof buffer) {}
   void drain() override {
     bytes.append(reinterpret_cast<char*>(data_), size_);
     size_ = 0;
@@ -18,9 +20,12 @@ struct RecordingSink final : ByteSink {
     drain();
     return bytes;
   }
-  std::uint8_t buffer[8];  // small, so that draining is exercised
+  std::uint8_t buffer[Room];
   std::string bytes;
 };
+
+using RecordingSink = CollectingSink<8>;  // small, so that draining is exercised
+using RoomySink = CollectingSink<128>;
 
 class ScreenModelTest : public ::testing::Test {
  protected:
@@ -206,20 +211,6 @@ TEST_F(ScreenModelTest, ConsolePathScrollsAllRowsOnTheBottomRow) {
 // nearly full) and on a terminal (no stream), both ways must leave the same
 // cells, cursor and bytes; where the fast way declines, it must have changed
 // nothing.
-struct RoomySink final : ByteSink {
-  RoomySink() : ByteSink(buffer, sizeof buffer) {}
-  void drain() override {
-    bytes.append(reinterpret_cast<char*>(data_), size_);
-    size_ = 0;
-  }
-  std::string all() {
-    drain();
-    return bytes;
-  }
-  std::uint8_t buffer[128];
-  std::string bytes;
-};
-
 TEST(ScreenModelProgressLine, AgreesWithTheGeneralWay) {
   const std::string labels[] = {
       "", "R", "Read:  ", "Record:  ", "Writing Record: ", "Writing sample:  ",
