@@ -76,11 +76,7 @@ T send-keys "(trap '' HUP; exec $VN_BIN '/?')" Enter
 if wait_for_line '^Press a key \. \. \.$'; then
   pid=$(vn_pid)
   end_server
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
+  if ! ends_within 5 "$pid"; then
     fail "terminal gone, SIGHUP ignored: still running after 5 s ($(ps -o stat=,time= -p "$pid"))"
     kill -KILL "$pid"
   fi

@@ -410,11 +410,7 @@ T send-keys "$vn /?" Enter
 if wait_for_line '^Press a key \. \. \.$'; then
   vn_pid=$(ps -o pid= --ppid "$(pane_format '#{pane_pid}')" | tr -d ' ')
   end_server
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$vn_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$vn_pid" 2>/dev/null; then
+  if ! ends_within 5 "$vn_pid"; then
     fail "hang-up: the program is still running"
     kill "$vn_pid" 2>/dev/null
   fi

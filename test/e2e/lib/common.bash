@@ -45,6 +45,17 @@ make_scratch() {
   trap 'unmount_all; rm -rf "$work"' EXIT
 }
 
+# ends_within SECONDS PID: true when process PID has ended (or was never
+# there) within SECONDS, looked at every tenth of a second.
+ends_within() {
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    kill -0 "$2" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  ! kill -0 "$2" 2>/dev/null
+}
+
 finish() {
   if [[ $failures -gt 0 ]]; then
     echo "$failures check(s) failed" >&2
