@@ -56,9 +56,9 @@ expect_equal "the regular file at a drive's place" kept "$(cat "$work/plain")"
 # nobody): the first opening is refused, the same ending.
 if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null 2>&1; then
   mkdir -m 000 "$work/closed"
-  chmod 711 "$work"
+  other_vn=$(copy_for_other_user)
   VN_DRIVE_E="$work/closed" setpriv --reuid=65534 --regid=65534 --clear-groups \
-    timeout 30 "$VN_BIN" /D:E /N:3 </dev/null >out.txt
+    timeout 30 "$other_vn" /D:E /N:3 </dev/null >out.txt
   ends_with "directory without permission" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
 fi
 # A directory whose name is no UTF-8 is a directory like any other.

@@ -45,6 +45,16 @@ make_scratch() {
   trap 'unmount_all; rm -rf "$work"' EXIT
 }
 
+# copy_for_other_user: a copy of the program under test that another local
+# user can run, in $work/other-user (mode 0711 up to $work), printed. The
+# build may lie under a directory that only its owner can enter.
+copy_for_other_user() {
+  chmod 711 "$work"
+  mkdir -p -m 711 "$work/other-user"
+  install -m 755 "$VN_BIN" "$work/other-user/vn"
+  echo "$work/other-user/vn"
+}
+
 # ends_within SECONDS PID: true when process PID has ended (or was never
 # there) within SECONDS, looked at every tenth of a second.
 ends_within() {
