@@ -1,8 +1,8 @@
 # What `cmake --install` puts under the prefix: the program, its manual page
-# and, under share/doc/vantrel, the README, the licence as a Debian copyright
-# file and the changelog. The compressed files are made at build time with
-# gzip -9n (best compression, no name or time stamp inside), so that the same
-# sources give the same bytes.
+# and, under share/doc/vantrel, the user guide, the licence as a Debian
+# copyright file and the changelog. The compressed files are made at build
+# time with gzip -9n (best compression, no name or time stamp inside), so
+# that the same sources give the same bytes.
 include(GNUInstallDirs)
 find_program(VN_GZIP gzip REQUIRED)
 
@@ -40,5 +40,5 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${VN_COPYRIGHT} @ONLY)
 
 install(TARGETS vn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VN_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${VN_COPYRIGHT} ${VN_CHANGELOG}
+install(FILES ${CMAKE_SOURCE_DIR}/doc/user-guide.md ${VN_COPYRIGHT} ${VN_CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

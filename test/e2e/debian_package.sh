@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: built by scripts/build-package, its
 # fields and files, lintian's verdict, and the binary it installs, unpacked
-# into a scratch root and run there. As root in CI (a machine thrown away
+# into a scratch root and run there, with the documentation beside it
+# written for the user. As root in CI (a machine thrown away
 # afterwards) it is also installed with apt-get, found by man and on PATH,
 # and removed again.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-for tool in dpkg-deb dpkg-shlibdeps lintian faketime; do
+for tool in dpkg-deb dpkg-shlibdeps lintian faketime jq; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 make_scratch
@@ -28,8 +29,8 @@ done
 [[ $(field Description | wc -l) -gt 3 ]] || fail "no long description"
 
 # Exactly these files, and the same under another prefix from cmake --install.
-wanted=$(printf '%s\n' usr/bin/vn usr/share/doc/vantrel/README.md \
-  usr/share/doc/vantrel/changelog.gz usr/share/doc/vantrel/copyright \
+wanted=$(printf '%s\n' usr/bin/vn usr/share/doc/vantrel/changelog.gz \
+  usr/share/doc/vantrel/copyright usr/share/doc/vantrel/user-guide.md \
   usr/share/man/man1/vn.1.gz)
 packed=$(dpkg-deb --contents "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort)
 expect_equal "files in the package" "$wanted" "$packed"
@@ -53,10 +54,29 @@ vn="$work/root/usr/bin/vn"
 expect_equal "--version" "Vantrel v$version" "$("$vn" --version)"
 mkdir -p "$work/c"
 (cd "$work/c" && VN_DRIVE_C="$work/c" faketime -f '2026-12-22 10:00:00' timeout 20 \
-   "$vn" /D:C /N:2 /S </dev/null >"$work/run.txt")
+   "$vn" /D:C /N:2 /S --export-json "$work/run.json" </dev/null >"$work/run.txt")
 expect_equal "run status" 0 "$?"
 cmp -s "$work/run.txt" "$VN_SOURCE_DIR/test/e2e/expected/run_sequential_2.txt" ||
   fail "installed run: bytes differ ($(cmp "$work/run.txt" "$VN_SOURCE_DIR/test/e2e/expected/run_sequential_2.txt" 2>&1))"
+
+# The documentation is the user's: the files the manual page names are in
+# the package, the guide names every field of the report that run wrote,
+# and nothing installed tells of building or testing from the sources.
+doc="$work/root/usr/share/doc/vantrel"
+for named in $(gzip -dc "$work/root/usr/share/man/man1/vn.1.gz" | grep -o '/usr/share/doc/vantrel/[A-Za-z0-9._\-]*[A-Za-z0-9]' |
+               sed 's/\\-/-/g' | sort -u); do
+  [[ -f "$work/root$named" ]] || fail "the manual page names $named, which the package lacks"
+done
+keys=$(jq -r '[paths | map(select(type == "string")) | last | values] | unique[]' "$work/run.json")
+[[ -n "$keys" ]] || fail "no report from the installed run"
+if [[ -f "$doc/user-guide.md" ]]; then
+  unnamed=$(for key in $keys; do grep -qF "\`$key\`" "$doc/user-guide.md" || echo "$key"; done)
+  [[ -z "$unnamed" ]] || fail "the user guide does not name the report's fields:" $unnamed
+else
+  fail "no user guide in the package"
+fi
+developer=$(grep -nE '\./vn|run-tests|scripts/|build/|src/|test/' "$doc"/*.md)
+[[ -z "$developer" ]] || fail "the installed documentation speaks of the sources: $developer"
 
 if [[ $(id -u) -eq 0 && "${CI:-}" == "true" ]]; then
   if dpkg-query -W -f='${Status}' vantrel 2>/dev/null | grep -q 'ok installed'; then
