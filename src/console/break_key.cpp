@@ -6,11 +6,11 @@
 
 #include <cerrno>
 
+#include "base/error_number.h"
+#include "base/program_end.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
-#include "console/program_end.h"
-#include "files/error_number.h"
 #include "files/file_services.h"
 
 std::atomic<int> break_signals::pending{0};

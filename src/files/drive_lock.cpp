@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <string>
 
+#include "base/error_number.h"
 #include "console/break_key.h"
 #include "files/drive_map.h"
-#include "files/error_number.h"
 #include "files/file_host.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <new>
 #include <vector>
 
+#include "base/byte_runs.h"
+#include "base/error_number.h"
 #include "console/break_key.h"
-#include "console/byte_runs.h"
 #include "files/drive_map.h"
-#include "files/error_number.h"
 #include "files/file_host.h"
 #include "files/file_names.h"
 #include "files/host_errors.h"

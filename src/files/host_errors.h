@@ -1,7 +1,7 @@
 // How host failures (errno values) become the program's error numbers.
 #pragma once
 
-#include "files/error_number.h"
+#include "base/error_number.h"
 
 // The number of a failure that the drive itself reports (write-protected,
 // busy, not ready, unknown medium, I/O error), or 0 for any other errno.

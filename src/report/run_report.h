@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "report/drive_facts.h"
 #include "workload/run_settings.h"
 #include "workload/test_measures.h"

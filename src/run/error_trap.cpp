@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/program_end.h"
 #include "console/break_key.h"
 #include "console/console.h"
 #include "console/number_text.h"
-#include "console/program_end.h"
 #include "files/file_services.h"
 #include "workload/run_settings.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "files/drive_map.h"
 #include "host/drive_facts.h"
 #include "host/report_files.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/program_end.h"
 #include "clock/clock.h"
 #include "console/break_key.h"
 #include "console/console.h"
-#include "console/program_end.h"
 #include "files/drive_map.h"
 #include "files/file_services.h"
 #include "host/console_host.h"

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/program_end.h"
 #include "clock/clock.h"
 #include "clock/random_generator.h"
 #include "console/console.h"
-#include "console/program_end.h"
 #include "files/drive_lock.h"
 #include "run/author_credit.h"
 #include "run/report_exports.h"

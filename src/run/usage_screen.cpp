@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/program_end.h"
 #include "console/console.h"
-#include "console/program_end.h"
 #include "files/file_services.h"
 #include "run/author_credit.h"
 

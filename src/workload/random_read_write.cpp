@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/error_number.h"
 #include "clock/clock.h"
 #include "console/console.h"
-#include "files/error_number.h"
 #include "workload/test_file.h"
 #include "workload/test_measures.h"
 

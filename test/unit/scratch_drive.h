@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/error_number.h"
 #include "files/drive_map.h"
-#include "files/error_number.h"
 #include "files/file_host.h"
 #include "files/file_services.h"
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_number.h"
 #include "files/drive_map.h"
-#include "files/error_number.h"
 #include "files/file_services.h"
 
 namespace {

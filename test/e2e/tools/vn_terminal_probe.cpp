@@ -23,11 +23,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/program_end.h"
 #include "console/break_key.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
-#include "console/program_end.h"
 #include "host/console_host.h"
 
 namespace {
