@@ -2,8 +2,8 @@
 
 #include <cassert>
 
+#include "base/break_check.h"
 #include "base/error_number.h"
-#include "console/break_key.h"
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/line_editor.h"

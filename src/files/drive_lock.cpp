@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <string>
 
+#include "base/break_check.h"
 #include "base/error_number.h"
-#include "console/break_key.h"
 #include "files/drive_map.h"
 #include "files/file_host.h"
 

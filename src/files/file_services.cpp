@@ -11,9 +11,9 @@
 #include <new>
 #include <vector>
 
+#include "base/break_check.h"
 #include "base/byte_runs.h"
 #include "base/error_number.h"
-#include "console/break_key.h"
 #include "files/drive_map.h"
 #include "files/file_host.h"
 #include "files/file_names.h"

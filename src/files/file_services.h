@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
 #include "files/file_host.h"
 #include "files/host_transfers.h"
 

@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
 #include "console/line_editor.h"
 
 namespace {

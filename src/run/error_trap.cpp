@@ -3,10 +3,10 @@
 #include <string>
 
 #include "base/program_end.h"
-#include "console/break_key.h"
 #include "console/console.h"
 #include "console/number_text.h"
 #include "files/file_services.h"
+#include "run/run_endings.h"
 #include "workload/run_settings.h"
 
 namespace {

@@ -7,18 +7,20 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/break_check.h"
 #include "base/program_end.h"
 #include "clock/clock.h"
-#include "console/break_key.h"
 #include "console/console.h"
 #include "files/drive_map.h"
 #include "files/file_services.h"
 #include "host/console_host.h"
+#include "host/signal_handlers.h"
 #include "host/standard_streams.h"
 #include "host/write_fully.h"
 #include "run/command_line.h"
 #include "run/error_trap.h"
 #include "run/report_exports.h"
+#include "run/run_endings.h"
 #include "run/test_run.h"
 #include "run/usage_screen.h"
 #include "run/user_message.h"
@@ -80,8 +82,13 @@ int refuse_options(const std::string& problem) {
 
 }  // namespace
 
+void plug_in_host() {
+  set_break_action(act_on_signals);
+}
+
 int run_program(int argc, char** argv) {
   open_closed_standard_streams();
+  plug_in_host();
   runtime_terminate = std::set_terminate(terminate_while_starting);
   CommandWords words;
   try {

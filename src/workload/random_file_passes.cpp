@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "clock/clock.h"
+#include "clock/monotonic_clock.h"
 #include "console/console.h"
 #include "workload/test_file.h"
 #include "workload/test_measures.h"

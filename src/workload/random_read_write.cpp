@@ -5,6 +5,7 @@
 
 #include "base/error_number.h"
 #include "clock/clock.h"
+#include "clock/monotonic_clock.h"
 #include "console/console.h"
 #include "workload/test_file.h"
 #include "workload/test_measures.h"

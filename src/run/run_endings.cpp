@@ -1,53 +1,24 @@
-#include "console/break_key.h"
+#include "run/run_endings.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <time.h>
+#include <cstdint>
+#include <string>
 
-#include <cerrno>
-
+#include "base/break_check.h"
 #include "base/error_number.h"
 #include "base/program_end.h"
+#include "clock/clock.h"
+#include "clock/monotonic_clock.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
 #include "files/file_services.h"
-
-std::atomic<int> break_signals::pending{0};
+#include "host/signal_handlers.h"
+#include "host/waits.h"
+#include "workload/run_settings.h"
+#include "workload/test_file.h"
+#include "workload/test_measures.h"
 
 namespace {
-
-void note_signal(int signal_number) {
-  int bit = 0;
-  switch (signal_number) {
-    case SIGINT:
-    case SIGQUIT: bit = break_signals::kBreak; break;
-    case SIGTERM: bit = break_signals::kEnd; break;
-    case SIGHUP: bit = break_signals::kHangUp; break;
-    case SIGTSTP: bit = break_signals::kStop; break;
-    default: return;
-  }
-  break_signals::pending.fetch_or(bit, std::memory_order_relaxed);
-}
-
-void set_handler(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(signal_number, &action, nullptr);
-}
-
-// A signal that the caller set to be ignored (nohup, the background jobs
-// of a script) stays ignored; any other is caught.
-void catch_unless_ignored(int signal_number) {
-  struct sigaction inherited {};
-  if (sigaction(signal_number, nullptr, &inherited) == 0 &&
-      (inherited.sa_flags & SA_SIGINFO) == 0 && inherited.sa_handler == SIG_IGN) {
-    return;
-  }
-  set_handler(signal_number, note_signal);
-}
 
 // Closing can fail on a drive that fails again; the program is ending
 // anyway, so such a failure is dropped here.
@@ -55,24 +26,6 @@ void close_files_quietly() {
   try {
     close_all_files();
   } catch (const RunError&) {
-  }
-}
-
-long long monotonic_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-// Sleeps for `milliseconds` in the kernel; a signal (a resize, a redraw)
-// does not cut the moment short.
-void pause_moment(int milliseconds) {
-  const long long end = monotonic_ms() + milliseconds;
-  int left = milliseconds;
-  while (poll(nullptr, 0, left) < 0 && errno == EINTR) {
-    const long long rest = end - monotonic_ms();
-    if (rest <= 0) return;
-    left = static_cast<int>(rest < milliseconds ? rest : milliseconds);
   }
 }
 
@@ -109,22 +62,12 @@ void stop_for_shell() {
   KeySource& keys = console_keys();
   keys.suspend();
   display.suspend();
-  set_handler(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);  // stopped here until `fg`
-  set_handler(SIGTSTP, note_signal);
+  stop_until_continued();
   keys.resume();
   display.resume();
 }
 
 }  // namespace
-
-void install_signal_handlers() {
-  for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) {
-    catch_unless_ignored(signal_number);
-  }
-  set_handler(SIGPIPE, SIG_IGN);
-  set_handler(SIGXFSZ, SIG_IGN);
-}
 
 void act_on_signals() {
   const int signals = break_signals::pending.exchange(0);
@@ -143,6 +86,26 @@ void act_on_signals() {
   }
   if (signals & break_signals::kStop) stop_for_shell();
   if (signals & break_signals::kRedraw) console_display().redraw_due();
+}
+
+void finish_run() {
+  const RunSettings& settings = run_settings();
+  const RunReadings& readings = run_readings();
+  close_test_file();
+  const std::int64_t end_ns = monotonic_nanoseconds();
+  const std::int32_t overall = seconds_since(readings.run_start);
+  print_text_at(14, 5, std::string(28, '-'));
+  print_text_at(14, 50, "---------------------------");
+  print_text_at(15, 50, "Overall: ");
+  print_long_at(15, 60, overall);
+  print_text_at(15, 70, "seconds");
+  note_total(run_measures().overall, overall, readings.run_start_ns, end_ns);
+  print_text_at(17, 5, "Deleting test file . . .");
+  if (settings.test_mode != "S") delete_test_file(settings);
+  print_text_at(17, 5, blank_run(50));
+  print_text_at(19, 50, "----- Test complete -----");
+  note_ending(EndKind::kComplete);
+  end_program(0);
 }
 
 void abnormal_end() {
