@@ -12,8 +12,10 @@
 #include "clock/clock.h"
 #include "console/console.h"
 #include "files/drive_map.h"
+#include "files/file_host.h"
 #include "files/file_services.h"
 #include "host/console_host.h"
+#include "host/posix_file_host.h"
 #include "host/signal_handlers.h"
 #include "host/standard_streams.h"
 #include "host/write_fully.h"
@@ -83,6 +85,7 @@ int refuse_options(const std::string& problem) {
 }  // namespace
 
 void plug_in_host() {
+  plug_in_file_host(posix_file_host(), true);
   set_break_action(act_on_signals);
 }
 

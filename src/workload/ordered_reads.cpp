@@ -21,7 +21,7 @@ double half_way_index(const RunSettings& settings) {
 }  // namespace
 
 void run_crescendo_read_test(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  const TransferCounts before = counted_transfers;
   open_test_file_for_random(settings);
   print_text_at(10, 5, "Processing Crescendo Read Test");
   const std::int32_t start = start_reading();
@@ -46,7 +46,7 @@ void run_crescendo_read_test(const RunSettings& settings) {
 }
 
 void run_butterfly_read_test(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  const TransferCounts before = counted_transfers;
   open_test_file_for_random(settings);
   print_text_at(11, 5, "Processing Butterfly Read Test");
   const std::int32_t start = start_reading();

@@ -22,7 +22,7 @@ void show_pass_time(int row, std::string_view label, std::int32_t elapsed) {
 // single-precision counters up to 2^24, and every loop ends.
 
 void run_step_by_1_read(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  const TransferCounts before = counted_transfers;
   const std::int32_t start = start_reading();
   const std::int64_t start_ns = monotonic_nanoseconds();
   print_text_at(7, 5, "Processing a step-by-1 read");
@@ -37,7 +37,7 @@ void run_step_by_1_read(const RunSettings& settings) {
 }
 
 void run_step_by_10_read(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  const TransferCounts before = counted_transfers;
   print_text_at(8, 5, "Processing a step-by-10 read");
   const std::int32_t start = start_reading();
   const std::int64_t start_ns = monotonic_nanoseconds();
@@ -53,7 +53,7 @@ void run_step_by_10_read(const RunSettings& settings) {
 }
 
 void run_step_by_10_write(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  const TransferCounts before = counted_transfers;
   print_text_at(9, 5, "Processing a step-by-10 write");
   const std::int32_t start = start_reading();
   const std::int64_t start_ns = monotonic_nanoseconds();
@@ -71,7 +71,7 @@ void run_step_by_10_write(const RunSettings& settings) {
 }  // namespace
 
 void run_random_file_creation(const RunSettings& settings, RunReadings& readings) {
-  const TransferCounts before = host_transfers;
+  const TransferCounts before = counted_transfers;
   const std::int32_t start = start_reading();
   const std::int64_t start_ns = monotonic_nanoseconds();
   readings.random_group_start = start_reading();

@@ -20,7 +20,7 @@ std::int64_t random_record_number(std::int64_t counter, float fraction) {
 
 void run_random_read_write_test(const RunSettings& settings, const RunReadings& readings,
                                 RandomGenerator& generator) {
-  const TransferCounts before = host_transfers;
+  const TransferCounts before = counted_transfers;
   const std::int32_t start = start_reading();
   const std::int64_t start_ns = monotonic_nanoseconds();
   open_test_file_for_random(settings);

@@ -16,7 +16,7 @@ namespace {
 // stands for.
 
 void run_sequential_write(const RunSettings& settings, const RunReadings& readings) {
-  const TransferCounts before = host_transfers;
+  const TransferCounts before = counted_transfers;
   const double limit = settings.record_count;
   for (std::int64_t line = 1; line <= limit; ++line) {
     print_progress(3, 5, "Writing sample:  ", line);
@@ -39,7 +39,7 @@ void run_sequential_write(const RunSettings& settings, const RunReadings& readin
 }
 
 void run_sequential_read(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  const TransferCounts before = counted_transfers;
   print_text_at(4, 5, "Reading sequentially . . .");
   const std::int32_t read_start = start_reading();
   const std::int64_t start_ns = monotonic_nanoseconds();

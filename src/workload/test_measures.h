@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "files/file_host.h"
+#include "files/counted_transfers.h"
 
 enum class TestKind : unsigned char {
   kSequentialWrite,
