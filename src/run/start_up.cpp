@@ -9,6 +9,7 @@
 
 #include "base/break_check.h"
 #include "base/program_end.h"
+#include "base/version.h"
 #include "clock/clock.h"
 #include "console/console.h"
 #include "files/drive_map.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr char kVersionLine[] = "Vantrel v2.6\n";
+constexpr char kVersionLine[] = "Vantrel v" VN_VERSION "\n";
 constexpr int kBadOptionStatus = 2;
 constexpr char kOutOfMemory[] = "Out of memory\n";
 

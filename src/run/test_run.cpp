@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/version.h"
 #include "clock/clock.h"
 #include "clock/monotonic_clock.h"
 #include "clock/random_generator.h"
@@ -22,8 +23,11 @@ namespace {
 
 // The title on row 1 from column 45; at most 36 characters, so that it ends
 // by column 80.
+constexpr char kTitleStart[] = "Vantrel v" VN_VERSION " by ";
+static_assert(sizeof kTitleStart - 1 + sizeof kAuthorCredit - 1 <= 36);
+
 const std::string& title_text() {
-  static const std::string title = std::string("Vantrel v2.6 by ") + kAuthorCredit;
+  static const std::string title = std::string(kTitleStart) + kAuthorCredit;
   return title;
 }
 
