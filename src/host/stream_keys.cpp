@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "base/break_check.h"
-#include "console/line_editor.h"
+#include "console/key_source.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/break_check.h"
-#include "console/line_editor.h"
+#include "console/key_source.h"
 #include "host/terminal_display.h"
 #include "host/terminal_key_codes.h"
 #include "host/waits.h"

@@ -1,5 +1,5 @@
-// Keys read straight from a terminal on standard input (the output goes
-// elsewhere, so the curses library is not in use).
+#include "host/terminal_tty_keys.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
@@ -13,9 +13,8 @@
 #include "base/break_check.h"
 #include "clock/monotonic_clock.h"
 #include "console/cp437.h"
-#include "console/line_editor.h"
+#include "console/key_source.h"
 #include "host/terminal_key_codes.h"
-#include "host/terminal_keys.h"
 #include "host/terminal_restore.h"
 #include "host/waits.h"
 
