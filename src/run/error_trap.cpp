@@ -5,7 +5,7 @@
 #include "base/program_end.h"
 #include "console/console.h"
 #include "console/number_text.h"
-#include "files/file_services.h"
+#include "files/channel_table.h"
 #include "run/run_endings.h"
 #include "workload/run_settings.h"
 

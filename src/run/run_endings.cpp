@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
-#include "files/file_services.h"
+#include "files/channel_table.h"
 #include "host/signal_handlers.h"
 #include "host/waits.h"
 #include "workload/run_settings.h"

@@ -5,7 +5,7 @@
 #include "base/program_end.h"
 #include "base/version.h"
 #include "console/console.h"
-#include "files/file_services.h"
+#include "files/channel_table.h"
 #include "run/author_credit.h"
 
 namespace {

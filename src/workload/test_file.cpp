@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "base/error_number.h"
-#include "files/file_services.h"
 
 namespace {
 

@@ -20,8 +20,11 @@
 #include <string_view>
 
 #include "base/error_number.h"
+#include "files/channel_table.h"
 #include "files/drive_map.h"
-#include "files/file_services.h"
+#include "files/file_deletion.h"
+#include "files/line_channels.h"
+#include "files/record_channels.h"
 #include "run/start_up.h"
 
 namespace {
