@@ -11,27 +11,46 @@
 
 #include <cstdint>
 
+#include "clock/clock.h"
+#include "clock/monotonic_clock.h"
 #include "files/counted_transfers.h"
 #include "workload/test_measures.h"
 
+// Inline, and no member's address is passed on: the object then lives in
+// registers, not in memory, and the timed loop it surrounds keeps its own
+// registers (out of line, the loops of the ordered reads took 8 more
+// instructions per pair of records).
 class TimedTest {
  public:
   // Takes the transfer counts: every transfer from here to note() is the
   // test's.
-  explicit TimedTest(TestKind kind);
+  explicit TimedTest(TestKind kind) : kind_(kind), before_(counted_transfers) {}
 
   // The start readings: start_reading, then the monotonic clock.
-  void start();
+  void start() {
+    start_ = start_reading();
+    start_ns_ = monotonic_nanoseconds();
+  }
   // Start readings taken before the test itself began.
-  void start_from(std::int32_t start, std::int64_t start_ns);
+  void start_from(std::int32_t start, std::int64_t start_ns) {
+    start_ = start;
+    start_ns_ = start_ns;
+  }
 
   // The end readings: the monotonic clock, then the whole seconds since the
   // start reading (seconds_since), which it returns for the screen.
-  std::int32_t stop();
+  std::int32_t stop() {
+    end_ns_ = monotonic_nanoseconds();
+    elapsed_ = seconds_since(start_);
+    return elapsed_;
+  }
 
   // Notes the test in the run's measures (note_test) with `records` lines
   // or records and the transfers since the counts were taken.
-  void note(std::int64_t records) const;
+  void note(std::int64_t records) const {
+    const TransferCounts before = before_;  // a copy: see above
+    note_test(kind_, elapsed_, start_ns_, end_ns_, records, before);
+  }
 
  private:
   TestKind kind_;
