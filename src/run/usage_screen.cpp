@@ -56,7 +56,7 @@ const char* const kPageOneBody[] = {
 };
 
 const char* const kPageThree[] = {
-    "Vantrel (VN) v" VN_VERSION,
+    ("Vantrel (VN) v" VN_VERSION),  // one line: the parentheses say so to clang
     "",
     "Drives on this system are directories:",
     "  C: is the directory VN was started in.",
