@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"

@@ -9,8 +9,11 @@
 
 #include <string>
 
+#include "files/channel_table.h"
 #include "files/drive_map.h"
-#include "files/file_services.h"
+#include "files/file_deletion.h"
+#include "files/line_channels.h"
+#include "files/record_channels.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "fake_console.h"
-#include "files/error_number.h"
+#include "base/error_number.h"
 #include "run/command_line.h"
 #include "run/usage_screen.h"
 #include "workload/run_settings.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error_number.h"
 #include "files/drive_map.h"
-#include "files/error_number.h"
 #include "files/file_host.h"
 #include "files/file_names.h"
 

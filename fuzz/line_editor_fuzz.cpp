@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/program_end.h"
 #include "console/line_editor.h"
-#include "console/program_end.h"
 #include "fake_console.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/error_number.h"
+#include "base/error_number.h"
 #include "run/text_to_number.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <limits>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
 
 namespace {
 

@@ -27,15 +27,6 @@ inline std::int32_t seconds_since(std::int32_t start) {
   return elapsed_seconds(clock_seconds(), start);
 }
 
-// The monotonic clock in nanoseconds, read beside the readings above to
-// measure the same spans finely for the run's report. Makes no system call
-// (vDSO) and does not check for a break.
-inline std::int64_t monotonic_nanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 // The clock source behind clock_seconds, replaceable by tests: returns the
 // local time of day as hours, minutes, seconds and hundredths.
 struct TimeOfDay {

@@ -2,12 +2,12 @@
 
 #include <cassert>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
+#include "base/error_number.h"
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/line_editor.h"
 #include "console/number_text.h"
-#include "files/error_number.h"
 
 ScreenModel console_detail::screen;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
 #include "console/number_text.h"
 #include "console/screen_model.h"
 

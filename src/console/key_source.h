@@ -1,7 +1,12 @@
 // Where keys and typed lines come from: a terminal or a byte stream.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The most characters a typed line keeps, in the line editor and in every
+// key source's read_line.
+inline constexpr std::size_t kLineLimit = 255;
 
 class KeySource {
  public:
@@ -17,7 +22,7 @@ class KeySource {
   // Drops every waiting key.
   virtual void discard_keys() = 0;
   // One line read without the program's own editor (a stream, or a terminal
-  // doing its own line editing), up to LF, at most 255 characters kept, a CR
+  // doing its own line editing), up to LF, at most kLineLimit characters kept, a CR
   // before the LF dropped. False when input ended before any LF; `line` then
   // holds what was read.
   virtual bool read_line(std::string& line) = 0;

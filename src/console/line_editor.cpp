@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
 #include "console/display.h"
 #include "console/key_source.h"
 

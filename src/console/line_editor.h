@@ -3,15 +3,12 @@
 // 255-character limit.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
+#include "console/key_source.h"
 #include "console/screen_model.h"
 
 class Display;
-class KeySource;
-
-inline constexpr std::size_t kLineLimit = 255;
 
 // Reads one line from `keys`, editing it on `screen` from the cursor, until
 // Enter (or the end of input). Leaves the cursor on the row after the end of

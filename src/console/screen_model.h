@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/byte_runs.h"
+#include "base/byte_runs.h"
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;

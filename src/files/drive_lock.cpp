@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <string>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
+#include "base/error_number.h"
 #include "files/drive_map.h"
-#include "files/error_number.h"
 #include "files/file_host.h"
 
 namespace {

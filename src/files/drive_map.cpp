@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "files/error_number.h"
+#include "base/error_number.h"
 #include "files/file_host.h"
 #include "files/host_errors.h"
 

@@ -1,6 +1,7 @@
 // The narrow seam through which the file services reach the host system.
 // Every host call of the file services goes through the installed FileHost,
-// so tests can put a fault-injecting wrapper in front of the real one.
+// so tests can put a fault-injecting wrapper in front of the real one. No
+// host is installed until start-up plugs one in.
 //
 // Results follow one convention: a value >= 0 is success (a descriptor, a
 // byte count, an offset, 0), a negative value is minus the errno.
@@ -49,33 +50,21 @@ class FileHost {
 };
 
 namespace file_host_detail {
-extern FileHost* installed;  // set_file_host's choice; never null
-extern bool posix_installed;  // `installed` is the POSIX host
+extern FileHost* installed;  // the host every file operation goes through
+extern bool counted_posix;   // `installed` makes the counted POSIX transfers
 }  // namespace file_host_detail
 
-// The reads, writes and positionings that the POSIX host has made (each
-// system call, a retry after EINTR included) and the bytes they moved. Only
-// channel files are read, written and positioned through the host, so these
-// are the test file's transfers. A test host counts nothing.
-struct TransferCounts {
-  std::uint64_t reads = 0;
-  std::uint64_t writes = 0;
-  std::uint64_t positionings = 0;
-  std::uint64_t bytes = 0;
-};
-extern TransferCounts host_transfers;
-
-// The transfers from `before` to `after`.
-inline TransferCounts transfers_between(const TransferCounts& before,
-                                        const TransferCounts& after) {
-  return {after.reads - before.reads, after.writes - before.writes,
-          after.positionings - before.positionings, after.bytes - before.bytes};
-}
-
-// The installed host: the POSIX one (host/posix_file_host.h) unless a test
-// installed another. Inline, as every transfer goes through it.
+// The installed host. Inline, as every transfer goes through it.
 inline FileHost& file_host() { return *file_host_detail::installed; }
 
-// Installs `host` for every later call; nullptr restores the POSIX host.
-// The caller keeps ownership and keeps `host` alive while it is installed.
+// Plugs `host` in for every later file operation; start-up plugs in the
+// POSIX host (host/posix_file_host.h). `counted_posix` says that its reads,
+// writes and positionings are the counted POSIX transfers
+// (files/counted_transfers.h): the record and line transfers then make
+// those inline, without a virtual call (files/host_transfers.h). The caller
+// keeps ownership and keeps `host` alive.
+void plug_in_file_host(FileHost& host, bool counted_posix);
+
+// Test hook: installs `host` for every later call in place of the plugged-in
+// one, which nullptr gives back. Every call then goes through the seam.
 void set_file_host(FileHost* host);

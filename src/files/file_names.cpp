@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "base/error_number.h"
 #include "files/drive_map.h"
-#include "files/error_number.h"
 
 namespace {
 

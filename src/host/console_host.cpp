@@ -10,6 +10,7 @@
 #include "host/stream_keys.h"
 #include "host/terminal_display.h"
 #include "host/terminal_keys.h"
+#include "host/terminal_tty_keys.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/drive_facts.h"
+#include "report/host_facts.h"
 
 // Fills in what the host shows of the drive directory `directory`: its real
 // path, the mount that holds it (/proc/self/mountinfo), the bytes free to

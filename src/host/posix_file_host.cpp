@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/posix_transfers.h"
+#include "files/counted_transfers.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class PosixFileHost final : public FileHost {
     return result_of(::close(fd));
   }
 
-  // Counted in host_transfers (host/posix_transfers.h).
+  // The counted transfers (files/counted_transfers.h).
   ssize_t read(int fd, void* buffer, std::size_t count) override {
     return posix_read(fd, buffer, count);
   }
@@ -130,28 +130,6 @@ class PosixFileHost final : public FileHost {
 };
 
 }  // namespace
-
-ssize_t posix_transfers_detail::read_again(int fd, void* buffer, std::size_t count) {
-  ssize_t n = -1;
-  while (n < 0 && errno == EINTR) {
-    ++host_transfers.reads;
-    n = ::read(fd, buffer, count);
-  }
-  if (n < 0) return -errno;
-  host_transfers.bytes += static_cast<std::uint64_t>(n);
-  return n;
-}
-
-ssize_t posix_transfers_detail::write_again(int fd, const void* buffer, std::size_t count) {
-  ssize_t n = -1;
-  while (n < 0 && errno == EINTR) {
-    ++host_transfers.writes;
-    n = ::write(fd, buffer, count);
-  }
-  if (n < 0) return -errno;
-  host_transfers.bytes += static_cast<std::uint64_t>(n);
-  return n;
-}
 
 FileHost& posix_file_host() {
   static PosixFileHost host;

@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "console/break_key.h"
-#include "console/line_editor.h"
+#include "base/break_check.h"
+#include "console/key_source.h"
 
 namespace {
 

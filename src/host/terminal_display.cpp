@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <string>
 
+#include "clock/monotonic_clock.h"
 #include "console/cp437.h"
 #include "host/redraw_timer.h"
 #include "host/terminal_info.h"
@@ -26,12 +27,6 @@ namespace {
 // prints that follow it at once are drawn with it.
 constexpr long long kRedrawIntervalNs = 33'000'000;
 constexpr long long kShortestDelayNs = 1'000'000;
-
-long long monotonic_ns() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // The character drawn for `code`: its glyph where the locale can show it in
 // one column, an ASCII look-alike otherwise.
@@ -95,7 +90,7 @@ class TerminalDisplay final : public Display, public BellListener {
     if (!timer_.usable()) return draw_if_interval_passed();
     screen_.redraw_scheduled = true;
     if (!drawable() || timer_.armed()) return;  // hung up or finished: no more draws
-    long long rest = kRedrawIntervalNs - (monotonic_ns() - last_draw_ns_);
+    long long rest = kRedrawIntervalNs - (monotonic_nanoseconds() - last_draw_ns_);
     // A clock held still, or one that jumped back, gives at most the interval.
     if (rest > kRedrawIntervalNs) rest = kRedrawIntervalNs;
     if (rest < kShortestDelayNs) rest = kShortestDelayNs;
@@ -177,7 +172,7 @@ class TerminalDisplay final : public Display, public BellListener {
   // Without a timer (the system refused one) the print path draws when the
   // interval has passed; the model then tells of every change.
   void draw_if_interval_passed() {
-    if (screen_.changed && drawable() && monotonic_ns() - last_draw_ns_ >= kRedrawIntervalNs) draw();
+    if (screen_.changed && drawable() && monotonic_nanoseconds() - last_draw_ns_ >= kRedrawIntervalNs) draw();
   }
 
   void draw(bool place_cursor = true) {
@@ -226,7 +221,7 @@ class TerminalDisplay final : public Display, public BellListener {
     }
     screen_.changed = false;
     screen_.redraw_scheduled = false;
-    last_draw_ns_ = monotonic_ns();
+    last_draw_ns_ = monotonic_nanoseconds();
     timer_.disarm();  // the changes it was armed for are drawn
   }
 

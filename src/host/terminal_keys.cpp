@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "console/break_key.h"
-#include "console/line_editor.h"
-#include "host/input_wait.h"
+#include "base/break_check.h"
+#include "console/key_source.h"
 #include "host/terminal_display.h"
 #include "host/terminal_key_codes.h"
+#include "host/waits.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Key sources that read a real terminal.
+// Keys read from the terminal through the curses library.
 #pragma once
 
 #include <memory>
@@ -11,8 +11,3 @@
 // meant to be used instead).
 std::unique_ptr<KeySource> make_terminal_keys();
 
-// Keys read straight from standard input when it is a terminal and standard
-// output is not (nullptr when standard input is not a terminal). Keys come
-// without echo; read_line uses the terminal's own line editing with echo.
-// The terminal's modes are restored by finish(), suspend() and on a crash.
-std::unique_ptr<KeySource> make_tty_keys();

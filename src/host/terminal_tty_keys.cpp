@@ -1,5 +1,5 @@
-// Keys read straight from a terminal on standard input (the output goes
-// elsewhere, so the curses library is not in use).
+#include "host/terminal_tty_keys.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
@@ -10,23 +10,17 @@
 #include <cstring>
 #include <cwchar>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
+#include "clock/monotonic_clock.h"
 #include "console/cp437.h"
-#include "console/line_editor.h"
-#include "host/input_wait.h"
+#include "console/key_source.h"
 #include "host/terminal_key_codes.h"
-#include "host/terminal_keys.h"
 #include "host/terminal_restore.h"
+#include "host/waits.h"
 
 namespace {
 
 constexpr int kSequenceWaitMs = 50;
-
-long long monotonic_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
 
 // The number of bytes of the UTF-8 character that starts with `lead`.
 std::size_t utf8_length(unsigned char lead) {
@@ -170,9 +164,9 @@ class TtyKeys final : public KeySource {
   // Reads more until `complete` says enough or the sequence wait runs out.
   template <typename Complete>
   void gather(Complete complete) {
-    long long deadline = monotonic_ms() + kSequenceWaitMs;
+    long long deadline = monotonic_milliseconds() + kSequenceWaitMs;
     while (!complete()) {
-      long long left = deadline - monotonic_ms();
+      long long left = deadline - monotonic_milliseconds();
       if (left <= 0) return;
       pollfd input{STDIN_FILENO, POLLIN, 0};
       int ready = poll(&input, 1, static_cast<int>(left));

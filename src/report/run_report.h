@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
-#include "report/drive_facts.h"
+#include "base/program_end.h"
+#include "base/version.h"
+#include "report/host_facts.h"
 #include "workload/run_settings.h"
 #include "workload/test_measures.h"
 
@@ -47,7 +48,7 @@ struct ReportEnding {
 
 struct RunReport {
   std::string program_name = "Vantrel";
-  std::string program_version = "2.6";
+  std::string program_version = kProgramVersion;
   std::string started;  // ISO 8601 with the UTC offset
   std::string ended;
   std::vector<std::string> command_line;  // the words after the program name

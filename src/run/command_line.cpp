@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "console/break_key.h"
-#include "files/error_number.h"
+#include "base/break_check.h"
+#include "base/error_number.h"
 #include "run/text_to_number.h"
 #include "run/usage_screen.h"
 #include "workload/run_settings.h"

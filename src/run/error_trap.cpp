@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "console/break_key.h"
+#include "base/program_end.h"
 #include "console/console.h"
 #include "console/number_text.h"
-#include "console/program_end.h"
-#include "files/file_services.h"
+#include "files/channel_table.h"
+#include "run/run_endings.h"
 #include "workload/run_settings.h"
 
 namespace {

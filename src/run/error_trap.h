@@ -1,7 +1,7 @@
 // The program's one error handler and the report of errors no trap takes.
 #pragma once
 
-#include "files/error_number.h"
+#include "base/error_number.h"
 
 // Makes error_trap the handler of every later ordinary error.
 void arm_error_trap();

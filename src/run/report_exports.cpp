@@ -1,12 +1,11 @@
 #include "run/report_exports.h"
 
-#include <time.h>
-
 #include <vector>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "files/drive_map.h"
 #include "host/drive_facts.h"
+#include "host/local_time.h"
 #include "host/report_files.h"
 #include "report/csv_report.h"
 #include "report/html_report.h"
@@ -28,20 +27,6 @@ struct PlannedExports {
 PlannedExports& planned() {
   static PlannedExports exports;
   return exports;
-}
-
-// The wall clock now as local time in ISO 8601 with the UTC offset:
-// "2026-12-24T09:31:49+01:00".
-std::string local_time_now() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  char text[64];
-  if (strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return "";
-  std::string iso = text;
-  iso.insert(iso.size() - 2, ":");  // "+0100" becomes "+01:00"
-  return iso;
 }
 
 std::string report_text(ExportFormat format, const RunReport& report) {

@@ -7,18 +7,23 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/break_check.h"
+#include "base/program_end.h"
+#include "base/version.h"
 #include "clock/clock.h"
-#include "console/break_key.h"
 #include "console/console.h"
-#include "console/program_end.h"
+#include "files/channel_table.h"
 #include "files/drive_map.h"
-#include "files/file_services.h"
+#include "files/file_host.h"
 #include "host/console_host.h"
+#include "host/posix_file_host.h"
+#include "host/signal_handlers.h"
 #include "host/standard_streams.h"
 #include "host/write_fully.h"
 #include "run/command_line.h"
 #include "run/error_trap.h"
 #include "run/report_exports.h"
+#include "run/run_endings.h"
 #include "run/test_run.h"
 #include "run/usage_screen.h"
 #include "run/user_message.h"
@@ -26,7 +31,7 @@
 
 namespace {
 
-constexpr char kVersionLine[] = "Vantrel v2.6\n";
+constexpr char kVersionLine[] = "Vantrel v" VN_VERSION "\n";
 constexpr int kBadOptionStatus = 2;
 constexpr char kOutOfMemory[] = "Out of memory\n";
 
@@ -80,8 +85,14 @@ int refuse_options(const std::string& problem) {
 
 }  // namespace
 
+void plug_in_host() {
+  plug_in_file_host(posix_file_host(), true);
+  set_break_action(act_on_signals);
+}
+
 int run_program(int argc, char** argv) {
   open_closed_standard_streams();
+  plug_in_host();
   runtime_terminate = std::set_terminate(terminate_while_starting);
   CommandWords words;
   try {

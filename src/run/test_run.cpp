@@ -3,27 +3,31 @@
 #include <cstdint>
 #include <string>
 
+#include "base/version.h"
 #include "clock/clock.h"
+#include "clock/monotonic_clock.h"
 #include "clock/random_generator.h"
 #include "console/console.h"
-#include "console/program_end.h"
 #include "files/drive_lock.h"
 #include "run/author_credit.h"
 #include "run/report_exports.h"
+#include "run/run_endings.h"
 #include "workload/ordered_reads.h"
 #include "workload/random_file_passes.h"
 #include "workload/random_read_write.h"
 #include "workload/run_settings.h"
 #include "workload/sequential_group.h"
 #include "workload/test_file.h"
-#include "workload/test_measures.h"
 
 namespace {
 
 // The title on row 1 from column 45; at most 36 characters, so that it ends
 // by column 80.
+constexpr char kTitleStart[] = "Vantrel v" VN_VERSION " by ";
+static_assert(sizeof kTitleStart - 1 + sizeof kAuthorCredit - 1 <= 36);
+
 const std::string& title_text() {
-  static const std::string title = std::string("Vantrel v2.6 by ") + kAuthorCredit;
+  static const std::string title = std::string(kTitleStart) + kAuthorCredit;
   return title;
 }
 
@@ -89,24 +93,4 @@ void run_tests() {
   }
   run_random_access_group(settings, readings);
   finish_run();
-}
-
-void finish_run() {
-  const RunSettings& settings = run_settings();
-  const RunReadings& readings = run_readings();
-  close_test_file();
-  const std::int64_t end_ns = monotonic_nanoseconds();
-  const std::int32_t overall = seconds_since(readings.run_start);
-  print_text_at(14, 5, std::string(28, '-'));
-  print_text_at(14, 50, "---------------------------");
-  print_text_at(15, 50, "Overall: ");
-  print_long_at(15, 60, overall);
-  print_text_at(15, 70, "seconds");
-  note_total(run_measures().overall, overall, readings.run_start_ns, end_ns);
-  print_text_at(17, 5, "Deleting test file . . .");
-  if (settings.test_mode != "S") delete_test_file(settings);
-  print_text_at(17, 5, blank_run(50));
-  print_text_at(19, 50, "----- Test complete -----");
-  note_ending(EndKind::kComplete);
-  end_program(0);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "files/error_number.h"
+#include "base/error_number.h"
 
 namespace {
 

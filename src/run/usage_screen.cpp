@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "base/program_end.h"
+#include "base/version.h"
 #include "console/console.h"
-#include "console/program_end.h"
-#include "files/file_services.h"
+#include "files/channel_table.h"
 #include "run/author_credit.h"
 
 namespace {
@@ -55,7 +56,7 @@ const char* const kPageOneBody[] = {
 };
 
 const char* const kPageThree[] = {
-    "Vantrel (VN) v2.6",
+    ("Vantrel (VN) v" VN_VERSION),  // one line: the parentheses say so to clang
     "",
     "Drives on this system are directories:",
     "  C: is the directory VN was started in.",
@@ -77,7 +78,7 @@ void print_lines(const char* const (&lines)[N]) {
 void show_usage_screen() {
   run_ending().usage_shown = true;  // no test runs: a run without a report
   clear_screen();
-  print_text(std::string("Vantrel (VN) v2.6 ........................... By:  ") + kAuthorCredit, true);
+  print_text(std::string("Vantrel (VN) v" VN_VERSION " ........................... By:  ") + kAuthorCredit, true);
   print_lines(kPageOneBody);
   wait_for_any_key();
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "clock/clock.h"
 #include "console/console.h"
 #include "workload/test_file.h"
 #include "workload/test_measures.h"
+#include "workload/timed_test.h"
 
 namespace {
 
@@ -20,11 +20,10 @@ double half_way_index(const RunSettings& settings) {
 }  // namespace
 
 void run_crescendo_read_test(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  TimedTest test(TestKind::kCrescendoRead);
   open_test_file_for_random(settings);
   print_text_at(10, 5, "Processing Crescendo Read Test");
-  const std::int32_t start = start_reading();
-  const std::int64_t start_ns = monotonic_nanoseconds();
+  test.start();
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
   double falling = settings.record_count;
@@ -34,22 +33,19 @@ void run_crescendo_read_test(const RunSettings& settings) {
     read_test_record(falling, buffer);
     falling -= 1;
   }
-  const std::int64_t end_ns = monotonic_nanoseconds();
-  const std::int32_t elapsed = seconds_since(start);
+  const std::int32_t elapsed = test.stop();
   print_text_at(10, 5, blank_run(70));
   print_text_at(10, 5, "Crescendo Read :  ");
   print_long_at(10, 30, elapsed);
   close_test_file();
-  note_test(TestKind::kCrescendoRead, elapsed, start_ns, end_ns,
-            2 * loop_passes(1, half_way, 1), before);
+  test.note(2 * loop_passes(1, half_way, 1));
 }
 
 void run_butterfly_read_test(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  TimedTest test(TestKind::kButterflyRead);
   open_test_file_for_random(settings);
   print_text_at(11, 5, "Processing Butterfly Read Test");
-  const std::int32_t start = start_reading();
-  const std::int64_t start_ns = monotonic_nanoseconds();
+  test.start();
   std::string& buffer = read_buffer();
   const double half_way = half_way_index(settings);
   const double limit = settings.record_count;
@@ -60,14 +56,12 @@ void run_butterfly_read_test(const RunSettings& settings) {
     read_test_record(upper, buffer);
     read_test_record(lower, buffer);
   }
-  const std::int64_t end_ns = monotonic_nanoseconds();
-  const std::int32_t elapsed = seconds_since(start);
+  const std::int32_t elapsed = test.stop();
   print_text_at(11, 5, blank_run(70));
   print_text_at(11, 5, "Butterfly Read: ");
   print_long_at(11, 30, elapsed);
   close_test_file();
   // The lower index runs from h - 1 down to 1 before the upper one can pass
   // record_count: h - 1 pairs.
-  note_test(TestKind::kButterflyRead, elapsed, start_ns, end_ns,
-            2 * loop_passes(2, half_way, 1), before);
+  test.note(2 * loop_passes(2, half_way, 1));
 }

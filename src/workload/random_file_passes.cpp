@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "clock/clock.h"
+#include "clock/monotonic_clock.h"
 #include "console/console.h"
 #include "workload/test_file.h"
 #include "workload/test_measures.h"
+#include "workload/timed_test.h"
 
 namespace {
 
@@ -21,58 +23,50 @@ void show_pass_time(int row, std::string_view label, std::int32_t elapsed) {
 // single-precision counters up to 2^24, and every loop ends.
 
 void run_step_by_1_read(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
-  const std::int32_t start = start_reading();
-  const std::int64_t start_ns = monotonic_nanoseconds();
+  TimedTest test(TestKind::kSteppingBy1);
+  // Started before its label, unlike the other passes: the label is timed.
+  test.start();
   print_text_at(7, 5, "Processing a step-by-1 read");
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
   const double limit = settings.record_count;
   for (std::int64_t record = 1; record <= limit; ++record) read_test_record(record, buffer);
-  const std::int64_t end_ns = monotonic_nanoseconds();
-  const std::int32_t elapsed = seconds_since(start);
-  show_pass_time(7, "Stepping-by-1 :", elapsed);
-  note_test(TestKind::kSteppingBy1, elapsed, start_ns, end_ns, loop_passes(1, limit, 1), before);
+  show_pass_time(7, "Stepping-by-1 :", test.stop());
+  test.note(loop_passes(1, limit, 1));
 }
 
 void run_step_by_10_read(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  TimedTest test(TestKind::kSteppingBy10);
   print_text_at(8, 5, "Processing a step-by-10 read");
-  const std::int32_t start = start_reading();
-  const std::int64_t start_ns = monotonic_nanoseconds();
+  test.start();
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
   const double limit = settings.record_count;
   for (std::int64_t record = 1; record <= limit; record += 10) read_test_record(record, buffer);
-  const std::int64_t end_ns = monotonic_nanoseconds();
-  const std::int32_t elapsed = seconds_since(start);
-  show_pass_time(8, "Stepping-by-10 :", elapsed);
-  note_test(TestKind::kSteppingBy10, elapsed, start_ns, end_ns, loop_passes(1, limit, 10),
-            before);
+  show_pass_time(8, "Stepping-by-10 :", test.stop());
+  test.note(loop_passes(1, limit, 10));
 }
 
 void run_step_by_10_write(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  TimedTest test(TestKind::kWriteBy10);
   print_text_at(9, 5, "Processing a step-by-10 write");
-  const std::int32_t start = start_reading();
-  const std::int64_t start_ns = monotonic_nanoseconds();
+  test.start();
   position_test_file_at_first_record();
   const double limit = settings.record_count;
   for (std::int64_t record = 1; record <= limit; record += 10) {
     write_test_record(settings, record);
   }
-  const std::int64_t end_ns = monotonic_nanoseconds();
-  const std::int32_t elapsed = seconds_since(start);
-  show_pass_time(9, "Write-by-10 :", elapsed);
-  note_test(TestKind::kWriteBy10, elapsed, start_ns, end_ns, loop_passes(1, limit, 10), before);
+  show_pass_time(9, "Write-by-10 :", test.stop());
+  test.note(loop_passes(1, limit, 10));
 }
 
 }  // namespace
 
 void run_random_file_creation(const RunSettings& settings, RunReadings& readings) {
-  const TransferCounts before = host_transfers;
-  const std::int32_t start = start_reading();
-  const std::int64_t start_ns = monotonic_nanoseconds();
+  TimedTest test(TestKind::kRandomFileCreation);
+  // Started before the close and the open: the creation's time includes
+  // closing what is open and creating the file.
+  test.start();
   readings.random_group_start = start_reading();
   readings.random_group_start_ns = monotonic_nanoseconds();
   close_test_file();
@@ -82,8 +76,7 @@ void run_random_file_creation(const RunSettings& settings, RunReadings& readings
     print_progress(6, 5, "Writing Record: ", record);
     write_test_record(settings, record);
   }
-  const std::int64_t end_ns = monotonic_nanoseconds();
-  const std::int32_t elapsed = seconds_since(start);
+  const std::int32_t elapsed = test.stop();
   print_text_at(6, 1, blank_run(79));
   print_text_at(6, 5, "Random file Creation :  ");
   print_long_at(6, 30, elapsed);
@@ -92,8 +85,7 @@ void run_random_file_creation(const RunSettings& settings, RunReadings& readings
   print_single_at(6, 60, size);
   print_text_at(6, 70, "bytes");
   close_test_file();
-  note_test(TestKind::kRandomFileCreation, elapsed, start_ns, end_ns, loop_passes(1, limit, 1),
-            before);
+  test.note(loop_passes(1, limit, 1));
 }
 
 void run_stepping_tests(const RunSettings& settings) {

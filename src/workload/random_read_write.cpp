@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/error_number.h"
 #include "clock/clock.h"
+#include "clock/monotonic_clock.h"
 #include "console/console.h"
-#include "files/error_number.h"
 #include "workload/test_file.h"
 #include "workload/test_measures.h"
+#include "workload/timed_test.h"
 
 std::int64_t random_record_number(std::int64_t counter, float fraction) {
   // The fraction is a 24-bit state over 2^24, so the product is exact in
@@ -19,9 +21,10 @@ std::int64_t random_record_number(std::int64_t counter, float fraction) {
 
 void run_random_read_write_test(const RunSettings& settings, const RunReadings& readings,
                                 RandomGenerator& generator) {
-  const TransferCounts before = host_transfers;
-  const std::int32_t start = start_reading();
-  const std::int64_t start_ns = monotonic_nanoseconds();
+  TimedTest test(TestKind::kRandomReadWrite);
+  // Started before the open and stopped after the close: its time includes
+  // both.
+  test.start();
   open_test_file_for_random(settings);
   print_text_at(12, 5, "Processing Random Read/Write . . .");
   std::string& buffer = read_buffer();
@@ -43,14 +46,12 @@ void run_random_read_write_test(const RunSettings& settings, const RunReadings& 
     write_test_record(settings, write_record);
   }
   close_test_file();
-  const std::int64_t end_ns = monotonic_nanoseconds();
-  const std::int32_t elapsed = seconds_since(start);
+  const std::int32_t elapsed = test.stop();
   print_text_at(12, 1, blank_run(70));
   print_text_at(13, 1, blank_run(70));
   print_text_at(12, 5, "Random Read/Write: ");
   print_long_at(12, 30, elapsed);
-  note_test(TestKind::kRandomReadWrite, elapsed, start_ns, end_ns, std::int64_t{2} * count,
-            before);
+  test.note(std::int64_t{2} * count);
   const std::int64_t total_end_ns = monotonic_nanoseconds();
   const std::int32_t total = seconds_since(readings.random_group_start);
   print_text_at(11, 50, "Random");

@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "clock/clock.h"
+#include "clock/monotonic_clock.h"
 #include "console/console.h"
 #include "workload/test_file.h"
 #include "workload/test_measures.h"
+#include "workload/timed_test.h"
 
 namespace {
 
@@ -15,14 +17,15 @@ namespace {
 // stands for.
 
 void run_sequential_write(const RunSettings& settings, const RunReadings& readings) {
-  const TransferCounts before = host_transfers;
+  TimedTest test(TestKind::kSequentialWrite);
+  // Started by run_tests before the file was opened for output.
+  test.start_from(readings.write_start, readings.write_start_ns);
   const double limit = settings.record_count;
   for (std::int64_t line = 1; line <= limit; ++line) {
     print_progress(3, 5, "Writing sample:  ", line);
     write_test_line(settings);
   }
-  const std::int64_t end_ns = monotonic_nanoseconds();
-  const std::int32_t elapsed = seconds_since(readings.write_start);
+  const std::int32_t elapsed = test.stop();
   print_text_at(3, 5, blank_run(70));
   print_text_at(3, 5, "Sequential write :  ");
   print_long_at(3, 30, elapsed, false);
@@ -33,15 +36,14 @@ void run_sequential_write(const RunSettings& settings, const RunReadings& readin
   print_text_at(3, 50, "Size:  ");
   print_single_at(3, 60, size);
   print_text_at(3, 70, "bytes");
-  note_test(TestKind::kSequentialWrite, elapsed, readings.write_start_ns, end_ns,
-            loop_passes(1, limit, 1), before);
+  test.note(loop_passes(1, limit, 1));
 }
 
 void run_sequential_read(const RunSettings& settings) {
-  const TransferCounts before = host_transfers;
+  TimedTest test(TestKind::kSequentialRead);
   print_text_at(4, 5, "Reading sequentially . . .");
-  const std::int32_t read_start = start_reading();
-  const std::int64_t start_ns = monotonic_nanoseconds();
+  // Started before the open: the read's time includes opening the file.
+  test.start();
   open_test_file_for_input(settings);
   std::string& buffer = read_buffer();
   std::int64_t count = 0;
@@ -50,15 +52,13 @@ void run_sequential_read(const RunSettings& settings) {
     read_test_line(buffer);
     print_progress(5, 5, "Record:  ", count);
   }
-  const std::int64_t end_ns = monotonic_nanoseconds();
-  const std::int32_t elapsed = seconds_since(read_start);
+  const std::int32_t elapsed = test.stop();
   print_text_at(4, 5, blank_run(30));
   print_text_at(4, 5, "Sequential read  :  ");
   print_long_at(4, 30, elapsed);
   close_test_file();
   print_text_at(5, 1, blank_run(79));
-  note_test(TestKind::kSequentialRead, elapsed, start_ns, end_ns,
-            count, before);
+  test.note(count);
 }
 
 }  // namespace

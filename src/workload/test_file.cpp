@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "files/error_number.h"
-#include "files/file_services.h"
+#include "base/error_number.h"
 
 namespace {
 

@@ -9,7 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "files/file_services.h"
+#include "files/channel_table.h"
+#include "files/file_deletion.h"
+#include "files/line_channels.h"
+#include "files/record_channels.h"
 #include "workload/run_settings.h"
 
 inline constexpr int kTestFileChannel = 1;

@@ -13,7 +13,7 @@ void note_test(TestKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
   if (measures.test_count == kTestKindCount) return;  // each test runs once
   measures.tests[measures.test_count++] =
       TestMeasure{kind, seconds_shown, end_ns - start_ns, records,
-                  transfers_between(before, host_transfers)};
+                  transfers_between(before, counted_transfers)};
 }
 
 void note_total(TotalMeasure& total, std::int32_t seconds_shown, std::int64_t start_ns,

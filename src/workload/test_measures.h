@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "files/file_host.h"
+#include "files/counted_transfers.h"
 
 enum class TestKind : unsigned char {
   kSequentialWrite,
@@ -49,7 +49,7 @@ struct RunMeasures {
 RunMeasures& run_measures();
 
 // Appends a finished test: its shown seconds, its monotonic span from
-// `start_ns` to `end_ns`, its records, and the host transfers made since
+// `start_ns` to `end_ns`, its records, and the counted transfers made since
 // `before` was taken at its start.
 void note_test(TestKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
                std::int64_t end_ns, std::int64_t records, const TransferCounts& before);

@@ -1,4 +1,4 @@
-#include "console/byte_runs.h"
+#include "base/byte_runs.h"
 
 #include <gtest/gtest.h>
 

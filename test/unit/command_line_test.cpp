@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "fake_console.h"
-#include "files/error_number.h"
+#include "base/error_number.h"
 #include "workload/run_settings.h"
 
 namespace {

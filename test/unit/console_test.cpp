@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/break_key.h"
-#include "console/program_end.h"
+#include "base/break_check.h"
+#include "base/program_end.h"
 #include "fake_console.h"
-#include "files/error_number.h"
+#include "base/error_number.h"
 
 namespace {
 

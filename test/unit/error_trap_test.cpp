@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "fake_console.h"
 #include "workload/run_settings.h"
 

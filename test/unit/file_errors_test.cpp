@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "fault_host.h"
+#include "files/channel_table.h"
+#include "files/file_deletion.h"
 #include "files/file_host.h"
-#include "files/file_services.h"
+#include "files/line_channels.h"
+#include "files/record_channels.h"
 #include "scratch_drive.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "files/file_services.h"
+#include "files/channel_table.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "files/file_deletion.h"
+#include "files/line_channels.h"
+#include "files/record_channels.h"
 #include "scratch_drive.h"
 
 namespace {

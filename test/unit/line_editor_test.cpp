@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/break_key.h"
-#include "console/program_end.h"
+#include "base/break_check.h"
+#include "base/program_end.h"
 #include "fake_console.h"
 
 namespace {

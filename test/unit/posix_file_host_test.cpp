@@ -8,7 +8,7 @@ namespace {
 
 // The counts from `before` to now.
 TransferCounts since(const TransferCounts& before) {
-  return transfers_between(before, host_transfers);
+  return transfers_between(before, counted_transfers);
 }
 
 bool operator==(const TransferCounts& a, const TransferCounts& b) {
@@ -22,7 +22,7 @@ bool operator==(const TransferCounts& a, const TransferCounts& b) {
 TEST(PosixFileHost, CountsTransfersAndTheirBytes) {
   ScratchDrive drive;
   const char* name = "C:\\test$$vn.spd";
-  TransferCounts before = host_transfers;
+  TransferCounts before = counted_transfers;
   open_file(name, 1, 34, kModeOutput);
   write_line(1, std::string(32, '9'));
   write_line(1, std::string(32, '9'));
@@ -30,7 +30,7 @@ TEST(PosixFileHost, CountsTransfersAndTheirBytes) {
   close_all_files();
   EXPECT_TRUE(since(before) == (TransferCounts{0, 2, 0, 68}));
 
-  before = host_transfers;
+  before = counted_transfers;
   std::string text;
   open_file(name, 1, 34, kModeInput);
   read_line(1, text);
@@ -40,12 +40,12 @@ TEST(PosixFileHost, CountsTransfersAndTheirBytes) {
   EXPECT_TRUE(since(before) == (TransferCounts{3, 0, 0, 68}));
   delete_file(name);
 
-  before = host_transfers;
+  before = counted_transfers;
   open_file(name, 1, 34, kModeRandom);
   put_record(1, 1, std::string(32, '9'));
   put_record(1, 2, std::string(32, '9'));
   EXPECT_TRUE(since(before) == (TransferCounts{0, 4, 2, 68}));
-  before = host_transfers;
+  before = counted_transfers;
   get_record(1, 2, text);
   get_record(1, 5, text);  // past the end: its read moves nothing
   close_all_files();

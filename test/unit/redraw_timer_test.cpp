@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
 
 namespace {
 

@@ -17,10 +17,13 @@
 #include <filesystem>
 #include <string>
 
+#include "base/error_number.h"
+#include "files/channel_table.h"
 #include "files/drive_map.h"
-#include "files/error_number.h"
+#include "files/file_deletion.h"
 #include "files/file_host.h"
-#include "files/file_services.h"
+#include "files/line_channels.h"
+#include "files/record_channels.h"
 
 class ScratchDrive {
  public:

@@ -8,8 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/program_end.h"
 #include "console/display.h"
-#include "console/program_end.h"
 #include "fake_console.h"
 #include "run/usage_screen.h"
 

@@ -23,11 +23,11 @@ TEST(TestMeasures, LoopPassesCountTheLoopsBodies) {
 
 TEST(TestMeasures, NotesKeepTheTransfersOfTheTestAlone) {
   run_measures() = RunMeasures{};
-  host_transfers = TransferCounts{10, 20, 30, 4000};
-  const TransferCounts before = host_transfers;
-  host_transfers.reads += 2;
-  host_transfers.positionings += 1;
-  host_transfers.bytes += 34;
+  counted_transfers = TransferCounts{10, 20, 30, 4000};
+  const TransferCounts before = counted_transfers;
+  counted_transfers.reads += 2;
+  counted_transfers.positionings += 1;
+  counted_transfers.bytes += 34;
   note_test(TestKind::kButterflyRead, 1, 1'000, 251'000, 2, before);
   const RunMeasures& measures = run_measures();
   ASSERT_EQ(measures.test_count, 1);
@@ -40,7 +40,7 @@ TEST(TestMeasures, NotesKeepTheTransfersOfTheTestAlone) {
   EXPECT_EQ(test.transfers.positionings, 1u);
   EXPECT_EQ(test.transfers.bytes, 34u);
   run_measures() = RunMeasures{};
-  host_transfers = TransferCounts{};
+  counted_transfers = TransferCounts{};
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "files/error_number.h"
+#include "base/error_number.h"
 
 namespace {
 

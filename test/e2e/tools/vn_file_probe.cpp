@@ -19,9 +19,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_number.h"
+#include "files/channel_table.h"
 #include "files/drive_map.h"
-#include "files/error_number.h"
-#include "files/file_services.h"
+#include "files/file_deletion.h"
+#include "files/line_channels.h"
+#include "files/record_channels.h"
+#include "run/start_up.h"
 
 namespace {
 
@@ -87,6 +91,7 @@ int open_mode(std::string_view word) {
 
 int main(int argc, char** argv) {
   if (argc < 3 || std::string_view(argv[1]).size() != 1) return usage();
+  plug_in_host();
   load_drive_map();
   const std::string name = std::string(argv[1]) + ":\\test$$vn.spd";
   const std::string_view command = argv[2];

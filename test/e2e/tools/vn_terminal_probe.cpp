@@ -23,12 +23,14 @@
 #include <cstring>
 #include <string>
 
-#include "console/break_key.h"
+#include "base/break_check.h"
+#include "base/program_end.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
-#include "console/program_end.h"
 #include "host/console_host.h"
+#include "host/signal_handlers.h"
+#include "run/start_up.h"
 
 namespace {
 
@@ -138,6 +140,7 @@ void pass(double seconds, bool progress) {
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "glyphs";
   std::setlocale(LC_CTYPE, "");
+  plug_in_host();
   install_signal_handlers();
   open_console_on_host();
   int status = 0;

@@ -70,3 +70,11 @@ inline bool is_plain_text(const char* text, std::size_t length) {
   }
   return true;
 }
+
+// True when none of the eight bytes at `at` is a control code (below 32),
+// by the borrow test of is_plain_text.
+inline bool is_plain_word(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return ((word - 0x2020202020202020) & ~word & 0x8080808080808080) == 0;
+}

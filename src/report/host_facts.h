@@ -1,4 +1,4 @@
-// What the report says of the drive under test and of the system, read
+// What the report says of the host: the drive under test and the system, read
 // before the run starts. A fact the host does not show is left empty.
 #pragma once
 

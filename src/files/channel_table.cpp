@@ -1,0 +1,220 @@
+#include "files/channel_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "base/break_check.h"
+#include "base/error_number.h"
+#include "files/channel_state.h"
+#include "files/drive_map.h"
+#include "files/file_host.h"
+#include "files/file_names.h"
+#include "files/host_errors.h"
+#include "files/host_transfers.h"
+
+using channel_detail::Channel;
+using channel_detail::channels;
+using channel_detail::free_channel;
+using channel_detail::is_open_anywhere;
+using record_channels_detail::random_access;
+
+std::array<std::unique_ptr<Channel>, kLastChannel + 1> channel_detail::channels;
+
+namespace {
+
+constexpr int kMaxLength = 32767;
+constexpr int kDefaultRecordLength = 128;
+constexpr int kDefaultLineBuffer = 512;
+
+// Every descriptor is closed on exec, and an open never follows a symbolic
+// link at the file's own name: the test file's name is fixed and its
+// directory may be shared. Nor does an open wait: a FIFO at the name would
+// hold it until a peer came. O_NONBLOCK stays set on the regular file that
+// is kept; it does not change reads and writes of regular files, and
+// clearing it would cost every open one more call.
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+constexpr mode_t kCreateMode = 0666;
+
+void close_channel(int number) {
+  constexpr const char* kWhere = "close_all_files";
+  if (channels[number]->mode == kModeOutput) channel_detail::write_out(number, true, kWhere);
+  const int result = file_host().close(channels[number]->fd);
+  free_channel(number);
+  if (result < 0) raise_error(transfer_error(-result), kWhere);
+}
+
+// True when something other than a regular file (a FIFO, a socket, a
+// device, a directory, a link) is at `path`.
+bool is_not_regular_file(const char* path) {
+  mode_t type = 0;
+  return file_host().entry_type(path, type) == 0 && type != S_IFREG;
+}
+
+// Opens (and for output or random access creates) the host file. Anything
+// but a regular file at the name is refused (75) and left as it is: it is
+// looked at before the open, so that a peer waiting at a FIFO is not woken,
+// and the descriptor is looked at after it, in case the entry was replaced
+// in between.
+int open_host_file(const FileName& name, int mode) {
+  FileHost& host = file_host();
+  const char* path = name.host_path.c_str();
+  if (is_not_regular_file(path)) {
+    raise_error(error::kPathFileAccessError, "open_file");
+  }
+  int fd;
+  switch (mode) {
+    case kModeInput:
+      fd = host.open(path, O_RDONLY | kOpenFlags, 0);
+      if (fd == -ENOENT) {
+        // A missing file in an existing directory, or a missing directory.
+        raise_error(host.check_directory(name.host_directory.c_str()) == 0
+                        ? error::kFileNotFound
+                        : error::kPathNotFound,
+                    "open_file");
+      }
+      break;
+    case kModeOutput:
+      fd = host.open(path, O_WRONLY | O_CREAT | kOpenFlags, kCreateMode);
+      break;
+    default:
+      // Random access falls back to write-only, then read-only access.
+      fd = host.open(path, O_RDWR | O_CREAT | kOpenFlags, kCreateMode);
+      if (is_access_denied(-fd)) {
+        fd = host.open(path, O_WRONLY | O_CREAT | kOpenFlags, kCreateMode);
+      }
+      if (is_access_denied(-fd)) {
+        fd = host.open(path, O_RDONLY | O_CREAT | kOpenFlags, kCreateMode);
+      }
+      break;
+  }
+  if (fd < 0) {
+    // A socket, or a FIFO without a reader for writing, refuses with ENXIO,
+    // which otherwise means a drive that is not ready.
+    if (fd == -ENXIO && is_not_regular_file(path)) {
+      raise_error(error::kPathFileAccessError, "open_file");
+    }
+    raise_error(open_error(-fd, mode), "open_file");
+  }
+  mode_t type = 0;
+  const int checked = host.file_type(fd, type);
+  if (checked < 0 || type != S_IFREG) {
+    host.close(fd);
+    raise_error(checked < 0 ? open_error(-checked, mode)
+                            : error::kPathFileAccessError,
+                "open_file");
+  }
+  return fd;
+}
+
+}  // namespace
+
+void channel_detail::free_channel(int number) {
+  random_access[number] = nullptr;
+  channels[number].reset();
+}
+
+void channel_detail::drop_channel(int number) {
+  file_host().close(channels[number]->fd);
+  free_channel(number);
+}
+
+bool channel_detail::is_open_anywhere(const std::string& dos_name) {
+  for (const auto& channel : channels) {
+    if (channel && channel->dos_name == dos_name) return true;
+  }
+  return false;
+}
+
+void channel_detail::fail_write(int number, ssize_t result, bool closing, const char* where) {
+  const ErrorNumber failure =
+      result < 0 ? transfer_error(static_cast<int>(-result)) : error::kDiskFull;
+  if (failure == error::kDiskFull || closing) drop_channel(number);
+  raise_error(failure, where);
+}
+
+void channel_detail::seek_to(Channel& channel, std::int64_t offset, const char* where) {
+  const off_t result = host_seek(channel.fd, offset);
+  if (result < 0) raise_error(seek_error(static_cast<int>(-result)), where);
+}
+
+void open_file(std::string_view name, int channel, int length, int mode) {
+  check_break();
+  constexpr const char* kWhere = "open_file";
+  FileName file = normalise_name(name, NameUse::kOpen);
+  if (channel < kFirstChannel || channel > kLastChannel) {
+    raise_error(error::kBadFileNumber, kWhere);
+  }
+  if (channels[channel]) raise_error(error::kFileAlreadyOpen, kWhere);
+  if (mode != kModeInput && mode != kModeOutput && mode != kModeRandom) {
+    raise_error(error::kBadFileMode, kWhere);
+  }
+  if (length == -1) {
+    length = mode == kModeRandom ? kDefaultRecordLength : kDefaultLineBuffer;
+  } else if (length < 1 || length > kMaxLength) {
+    raise_error(error::kIllegalFunctionCall, kWhere);
+  }
+  if (mode == kModeOutput && is_open_anywhere(file.dos_name)) {
+    raise_error(error::kFileAlreadyOpen, kWhere);
+  }
+  // Only now is the drive looked up: a refused length or an open channel
+  // is reported even for a drive that does not exist.
+  place_on_host(file);
+
+  const int fd = open_host_file(file, mode);
+  try {
+    auto opened = std::make_unique<Channel>();
+    opened->mode = mode;
+    opened->length = length;
+    opened->fd = fd;
+    opened->dos_name = std::move(file.dos_name);
+    if (mode != kModeRandom) {
+      opened->buffer = std::make_unique<char[]>(static_cast<std::size_t>(length));
+    }
+    opened->truncate_pending = mode == kModeOutput;
+    if (mode == kModeRandom) random_access[channel] = opened.get();
+    channels[channel] = std::move(opened);
+  } catch (const std::bad_alloc&) {
+    file_host().close(fd);
+    raise_error(error::kOutOfMemory, kWhere);
+  }
+}
+
+void close_all_files() {
+  check_break();
+  for (int number = kFirstChannel; number <= kLastChannel; ++number) {
+    if (channels[number]) close_channel(number);
+  }
+}
+
+std::int64_t file_length(int number) {
+  check_break();
+  constexpr const char* kWhere = "file_length";
+  Channel& channel = channel_detail::open_channel(number, kWhere);
+  if (channel.mode == kModeOutput) channel_detail::write_out(number, false, kWhere);
+  std::int64_t size = 0;
+  const int result = file_host().file_size(channels[number]->fd, size);
+  if (result < 0) raise_error(transfer_error(-result), kWhere);
+  return size;
+}
+
+void disk_reset() {
+  check_break();
+  close_all_files();
+  std::vector<const std::string*> synced;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string* directory = mapped_directory(letter);
+    if (directory == nullptr) continue;
+    const bool seen = std::any_of(synced.begin(), synced.end(),
+        [directory](const std::string* other) { return *other == *directory; });
+    if (seen) continue;
+    synced.push_back(directory);
+    // A drive whose directory is gone has nothing to write out.
+    file_host().sync_file_system(directory->c_str());
+  }
+}

@@ -1,0 +1,91 @@
+#include "files/record_channels.h"
+
+#include "base/break_check.h"
+#include "base/error_number.h"
+#include "files/channel_state.h"
+#include "files/host_errors.h"
+
+using channel_detail::Channel;
+using channel_detail::channels;
+using channel_detail::open_channel;
+using record_channels_detail::kMaxRecordOffset;
+
+record_channels_detail::ChannelState* record_channels_detail::random_access[kLastChannel + 1] = {};
+
+namespace {
+
+// Byte offset of `record` on a random-access channel; 63 beyond 32 bits.
+std::int64_t record_offset(const Channel& channel, std::int32_t record,
+                           const char* where) {
+  const std::int64_t offset =
+      (static_cast<std::int64_t>(record) - 1) * channel.length;
+  if (offset > kMaxRecordOffset) raise_error(error::kBadRecordNumber, where);
+  return offset;
+}
+
+Channel& record_channel(int number, std::int32_t record, const char* where) {
+  Channel& channel = open_channel(number, where);
+  if (channel.mode != kModeRandom) raise_error(error::kBadFileMode, where);
+  if (record < 1) raise_error(error::kBadRecordNumber, where);
+  return channel;
+}
+
+}  // namespace
+
+void seek_record(int number, std::int32_t position) {
+  check_break();
+  constexpr const char* kWhere = "seek_record";
+  if (position < 1) raise_error(error::kBadRecordNumber, kWhere);
+  Channel& channel = open_channel(number, kWhere);
+  switch (channel.mode) {
+    case kModeRandom:
+      channel_detail::seek_to(channel, record_offset(channel, position, kWhere), kWhere);
+      channel.current_record = position;
+      channel.at_end = false;
+      return;
+    case kModeOutput:
+      channel_detail::write_out(number, false, kWhere);
+      channel_detail::seek_to(*channels[number], position - 1, kWhere);
+      return;
+    default:
+      channel.used = channel.next = 0;
+      channel_detail::seek_to(channel, position - 1, kWhere);
+      return;
+  }
+}
+
+void record_channels_detail::refuse_put(int number, std::int32_t record, std::size_t text_size) {
+  constexpr const char* kWhere = "put_record";
+  const Channel& channel = record_channel(number, record, kWhere);
+  if (text_size + 2 > static_cast<std::size_t>(channel.length)) {
+    raise_error(error::kBadRecordLength, kWhere);
+  }
+  raise_error(error::kBadRecordNumber, kWhere);  // its offset is beyond 32 bits
+}
+
+void record_channels_detail::refuse_get(int number, std::int32_t record) {
+  constexpr const char* kWhere = "get_record";
+  const Channel& channel = record_channel(number, record, kWhere);
+  if (channel.length < 2) raise_error(error::kBadRecordLength, kWhere);
+  raise_error(error::kBadRecordNumber, kWhere);  // its offset is beyond 32 bits
+}
+
+void record_channels_detail::fail_record_seek(off_t result, const char* where) {
+  raise_error(seek_error(static_cast<int>(-result)), where);
+}
+
+void record_channels_detail::fail_record_read(ssize_t result, const char* where) {
+  raise_error(transfer_error(static_cast<int>(-result)), where);
+}
+
+void record_channels_detail::fail_record_length(const char* where) {
+  raise_error(error::kBadRecordLength, where);
+}
+
+void record_channels_detail::fail_record_write(int number, ssize_t result) {
+  channel_detail::fail_write(number, result, false, "put_record");
+}
+
+void record_channels_detail::resize_record_text(std::string& text, std::size_t size) {
+  text.resize(size);
+}

@@ -1,0 +1,114 @@
+#include "run/run_endings.h"
+
+#include <cstdint>
+#include <string>
+
+#include "base/break_check.h"
+#include "base/error_number.h"
+#include "base/program_end.h"
+#include "clock/clock.h"
+#include "clock/monotonic_clock.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/key_source.h"
+#include "files/channel_table.h"
+#include "host/signal_handlers.h"
+#include "host/waits.h"
+#include "workload/run_settings.h"
+#include "workload/test_file.h"
+#include "workload/test_measures.h"
+
+namespace {
+
+// Closing can fail on a drive that fails again; the program is ending
+// anyway, so such a failure is dropped here.
+void close_files_quietly() {
+  try {
+    close_all_files();
+  } catch (const RunError&) {
+  }
+}
+
+// The closing key wait. Any further signal also ends it, except a redraw
+// request, which only redraws.
+void wait_closing_key(KeySource& keys, Display& display) {
+  for (;;) {
+    if (!keys.take_key().empty()) return;
+    const int signals = break_signals::pending.exchange(0);
+    if (signals & ~break_signals::kRedraw) return;
+    if (signals & break_signals::kRedraw) display.redraw_due();
+    if (!keys.wait_for_input(-1)) return;
+  }
+}
+
+[[noreturn]] void end_after_break(bool key_wait) {
+  Display& display = console_display();
+  KeySource& keys = console_keys();
+  close_files_quietly();
+  if (key_wait && display.is_terminal() && keys.is_terminal()) {
+    console_output_line_end();
+    console_output("Hit any key to return to system");
+    display.flush();
+    pause_moment(250);
+    keys.discard_keys();
+    wait_closing_key(keys, display);
+    console_output_line_end();
+  }
+  end_program(0);
+}
+
+void stop_for_shell() {
+  Display& display = console_display();
+  KeySource& keys = console_keys();
+  keys.suspend();
+  display.suspend();
+  stop_until_continued();
+  keys.resume();
+  display.resume();
+}
+
+}  // namespace
+
+void act_on_signals() {
+  const int signals = break_signals::pending.exchange(0);
+  if (signals & (break_signals::kHangUp | break_signals::kBreak | break_signals::kEnd)) {
+    note_ending(EndKind::kBreak);
+  }
+  if (signals & break_signals::kHangUp) {
+    console_display().hang_up();
+    console_output("*Break*");
+    end_after_break(false);
+  }
+  if (signals & (break_signals::kBreak | break_signals::kEnd)) {
+    console_keys().discard_keys();
+    console_output("*Break*");
+    end_after_break((signals & break_signals::kEnd) == 0);
+  }
+  if (signals & break_signals::kStop) stop_for_shell();
+  if (signals & break_signals::kRedraw) console_display().redraw_due();
+}
+
+void finish_run() {
+  const RunSettings& settings = run_settings();
+  const RunReadings& readings = run_readings();
+  close_test_file();
+  const std::int64_t end_ns = monotonic_nanoseconds();
+  const std::int32_t overall = seconds_since(readings.run_start);
+  print_text_at(14, 5, std::string(28, '-'));
+  print_text_at(14, 50, "---------------------------");
+  print_text_at(15, 50, "Overall: ");
+  print_long_at(15, 60, overall);
+  print_text_at(15, 70, "seconds");
+  note_total(run_measures().overall, overall, readings.run_start_ns, end_ns);
+  print_text_at(17, 5, "Deleting test file . . .");
+  if (settings.test_mode != "S") delete_test_file(settings);
+  print_text_at(17, 5, blank_run(50));
+  print_text_at(19, 50, "----- Test complete -----");
+  note_ending(EndKind::kComplete);
+  end_program(0);
+}
+
+void abnormal_end() {
+  break_signals::pending.store(0);
+  end_after_break(true);
+}

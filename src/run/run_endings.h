@@ -1,0 +1,26 @@
+// Every way a run ends but the error trap's: the finish of a complete run,
+// a break (Ctrl+C, Ctrl+\, SIGTERM, SIGHUP) and the abnormal end, which the
+// error trap's untrapped path takes too (run/error_trap.h). Each notes how
+// the run ended for its report (note_ending) and ends the program through
+// end_program: the ProgramEnd unwinds to run_program, which gives the
+// console back and writes the reports.
+#pragma once
+
+// The break action that start-up registers for check_break
+// (base/break_check.h). A break or SIGTERM closes every channel, shows
+// "*Break*" and ends as abnormal_end does (SIGTERM without the key wait);
+// SIGHUP shows "*Break*" to a display that no longer draws and ends without
+// the key wait. Returns only after a Ctrl+Z pause (the terminal given back
+// to the shell until `fg`) or a redraw.
+void act_on_signals();
+
+// Closes the file, shows the Overall time, deletes the test file (unless
+// test_mode is "S", where the sequential group has deleted it), shows
+// "----- Test complete -----" and ends the program with status 0, the
+// cursor at the start of row 20.
+[[noreturn]] void finish_run();
+
+// Closes all files, shows "Hit any key to return to system" and waits for a
+// key (only when both input and output are a terminal), then ends the
+// program with status 0.
+[[noreturn]] void abnormal_end();

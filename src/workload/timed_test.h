@@ -1,0 +1,62 @@
+// One timed test from its start to its note in the run's measures: the
+// transfer counts before it, its start and end readings on both clocks (the
+// whole seconds it shows and the monotonic span beside them), and the note.
+// Whatever a test measures besides belongs here, taken where the readings
+// are, so that no pass has to change for it.
+//
+// Most tests open the file, show their label, start, run their loop, stop,
+// show their time, close the file and note themselves; a pass whose order
+// differs says why where it does.
+#pragma once
+
+#include <cstdint>
+
+#include "clock/clock.h"
+#include "clock/monotonic_clock.h"
+#include "files/counted_transfers.h"
+#include "workload/test_measures.h"
+
+// Inline, and no member's address is passed on: the object then lives in
+// registers, not in memory, and the timed loop it surrounds keeps its own
+// registers (out of line, the loops of the ordered reads took 8 more
+// instructions per pair of records).
+class TimedTest {
+ public:
+  // Takes the transfer counts: every transfer from here to note() is the
+  // test's.
+  explicit TimedTest(TestKind kind) : kind_(kind), before_(counted_transfers) {}
+
+  // The start readings: start_reading, then the monotonic clock.
+  void start() {
+    start_ = start_reading();
+    start_ns_ = monotonic_nanoseconds();
+  }
+  // Start readings taken before the test itself began.
+  void start_from(std::int32_t start, std::int64_t start_ns) {
+    start_ = start;
+    start_ns_ = start_ns;
+  }
+
+  // The end readings: the monotonic clock, then the whole seconds since the
+  // start reading (seconds_since), which it returns for the screen.
+  std::int32_t stop() {
+    end_ns_ = monotonic_nanoseconds();
+    elapsed_ = seconds_since(start_);
+    return elapsed_;
+  }
+
+  // Notes the test in the run's measures (note_test) with `records` lines
+  // or records and the transfers since the counts were taken.
+  void note(std::int64_t records) const {
+    const TransferCounts before = before_;  // a copy: see above
+    note_test(kind_, elapsed_, start_ns_, end_ns_, records, before);
+  }
+
+ private:
+  TestKind kind_;
+  TransferCounts before_;
+  std::int32_t start_ = 0;
+  std::int64_t start_ns_ = 0;
+  std::int64_t end_ns_ = 0;
+  std::int32_t elapsed_ = 0;
+};
