@@ -66,6 +66,7 @@ Json ending_json(const ReportEnding& ending) {
   if (ending.kind == "error") {
     json["number"] = ending.number;
     json["message"] = ending.message;
+    json["name"] = ending.name;
   }
   return json;
 }

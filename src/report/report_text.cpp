@@ -74,6 +74,7 @@ std::string ending_phrase(const RunReport& report) {
   std::string text = ending.kind;
   if (ending.kind == "error") {
     text += " " + std::to_string(ending.number);
+    if (!ending.name.empty()) text += " (" + ending.name + ")";
     if (!ending.message.empty()) {
       std::string message = ending.message;
       for (char& c : message) {

@@ -30,7 +30,7 @@ TEST(HtmlReport, RowsAndBarsPerTest) {
 
 TEST(HtmlReport, SelfContainedAndEscaped) {
   RunReport report = sample_report();
-  report.ending = {"break", 0, ""};
+  report.ending = {"break", 0, "", ""};
   const std::string html = html_report(report);
   for (const char* outside : {"<script", "src=", "href=", "url(", "@import", "http"}) {
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;

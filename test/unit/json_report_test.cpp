@@ -52,13 +52,14 @@ TEST(JsonReport, DocumentFields) {
 TEST(JsonReport, EndingsAndOddText) {
   RunReport report = sample_report();
   report.settings.record_count = 7.5;
-  report.ending = {"error", 61, "Drive:  C is full.\nWish to continue"};
+  report.ending = {"error", 61, "Drive:  C is full.\nWish to continue", "Disk full"};
   report.drive.directory = std::string("/srv/\xff\xfe");  // not UTF-8
   const json doc = json::parse(json_report(report));
   EXPECT_EQ(doc["settings"]["record_count"], 7.5);
   EXPECT_EQ(doc["ending"], (json{{"kind", "error"},
                                  {"number", 61},
-                                 {"message", "Drive:  C is full.\nWish to continue"}}));
+                                 {"message", "Drive:  C is full.\nWish to continue"},
+                                 {"name", "Disk full"}}));
   EXPECT_EQ(doc["drive"]["directory"], "/srv/\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 

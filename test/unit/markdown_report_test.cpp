@@ -24,9 +24,9 @@ TEST(MarkdownReport, LineAboveOneTable) {
 
 TEST(MarkdownReport, AnEarlyEndIsSaid) {
   RunReport report = sample_report();
-  report.ending = {"error", 61, "Drive:  C is full.\nWish to continue"};
+  report.ending = {"error", 61, "Drive:  C is full.\nWish to continue", "Disk full"};
   const std::string md = markdown_report(report);
-  EXPECT_NE(md.find("; error 61: Drive:  C is full. Wish to continue after 3 tests, "),
+  EXPECT_NE(md.find("; error 61 (Disk full): Drive:  C is full. Wish to continue after 3 tests, "),
             std::string::npos)
       << md;
 }

@@ -25,6 +25,6 @@ inline RunReport sample_report() {
   report.tests = {write, read, quick};
   report.sequential_total = ReportTotal{2, 1.75};
   report.overall_total = ReportTotal{2, 1.8};
-  report.ending = {"complete", 0, ""};
+  report.ending = {"complete", 0, "", ""};
   return report;
 }

@@ -28,11 +28,13 @@ TEST(ReportText, Phrases) {
   // Facts not known are left out; the drive as given stands in for a letter.
   EXPECT_EQ(drive_phrase(DriveFacts{}, "q"), "drive q:");
   EXPECT_EQ(ending_phrase(report), "complete");
-  report.ending = {"break", 0, ""};
+  report.ending = {"break", 0, "", ""};
   EXPECT_EQ(ending_phrase(report), "break after 3 tests");
   report.tests.resize(1);
-  report.ending = {"error", 9, ""};
+  report.ending = {"error", 9, "", ""};
   EXPECT_EQ(ending_phrase(report), "error 9 after 1 test");
+  report.ending = {"error", 70, "", "Permission denied"};
+  EXPECT_EQ(ending_phrase(report), "error 70 (Permission denied) after 1 test");
 }
 
 }  // namespace
