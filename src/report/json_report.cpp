@@ -55,6 +55,7 @@ Json drive_json(const DriveFacts& drive) {
       {"mount_point", or_null(drive.mount_point)},
       {"mount_source", or_null(drive.mount_source)},
       {"mount_options", or_null(drive.mount_options)},
+      {"mount_super_options", or_null(drive.mount_super_options)},
       {"free_bytes", or_null(drive.free_bytes)},
       {"device_model", or_null(drive.device_model)},
       {"rotational", or_null(drive.rotational)},
