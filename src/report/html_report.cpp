@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/outside_text.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
 
@@ -131,7 +132,7 @@ std::string bar_chart(const RunReport& report) {
 
 std::string html_escaped(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (char c : printable_text(text)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
