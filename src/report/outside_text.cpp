@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char32_t kReplacement = U'\uFFFD';
-
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // The length of the well-formed UTF-8 sequence at `at` (1 to 4), with its
@@ -45,54 +43,25 @@ std::size_t sequence_at(std::string_view text, std::size_t at, char32_t& code) {
   return length;
 }
 
-void append_utf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+// U+FFFD, the replacement character, in UTF-8.
+constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
+
+void append_escape(std::string& out, char kind, unsigned value, int digits) {
+  constexpr char kHex[] = "0123456789abcdef";
+  out += '\\';
+  out += kind;
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
 }
 
-// What printable_text shows for `code`: itself, a control picture or U+FFFD.
-char32_t shown_as(char32_t code) {
-  if (code < 0x20) return U'\u2400' + code;
-  if (code == 0x7F) return U'\u2421';
+// A character that would move the text around it or turn it around: the
+// C1 controls, the line and paragraph separators, the bidirectional marks,
+// embeddings, overrides and isolates.
+bool moves_text(char32_t code) {
   const bool c1_control = code >= 0x80 && code <= 0x9F;
   const bool separator = code == 0x2028 || code == 0x2029;
   const bool bidi = code == 0x061C || code == 0x200E || code == 0x200F ||
                     (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
-  return c1_control || separator || bidi ? kReplacement : code;
-}
-
-// `text` with each code point passed through `map` and each byte outside a
-// well-formed sequence replaced.
-template <typename Map>
-std::string mapped(std::string_view text, Map map) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    char32_t code = 0;
-    const std::size_t length = sequence_at(text, at, code);
-    if (length == 0) {
-      append_utf8(out, kReplacement);
-      ++at;
-    } else {
-      append_utf8(out, map(code));
-      at += length;
-    }
-  }
-  return out;
+  return c1_control || separator || bidi;
 }
 
 }  // namespace
@@ -109,11 +78,54 @@ bool is_utf8(std::string_view text) {
 }
 
 std::string utf8_or_replacement(std::string_view text) {
-  if (is_utf8(text)) return std::string(text);
-  return mapped(text, [](char32_t code) { return code; });
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char32_t code = 0;
+    const std::size_t length = sequence_at(text, at, code);
+    if (length == 0) {
+      out += kReplacementUtf8;
+      ++at;
+    } else {
+      out.append(text, at, length);
+      at += length;
+    }
+  }
+  return out;
 }
 
-std::string printable_text(std::string_view text) { return mapped(text, shown_as); }
+std::string printable_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char32_t code = 0;
+    const std::size_t length = sequence_at(text, at, code);
+    if (length == 0) {
+      append_escape(out, 'x', static_cast<unsigned char>(text[at]), 2);
+      ++at;
+      continue;
+    }
+    if (code == '\\') {
+      out += "\\\\";
+    } else if (code == '\n') {
+      out += "\\n";
+    } else if (code == '\r') {
+      out += "\\r";
+    } else if (code == '\t') {
+      out += "\\t";
+    } else if (code < 0x20 || code == 0x7F) {
+      append_escape(out, 'x', code, 2);
+    } else if (moves_text(code)) {
+      append_escape(out, 'u', code, 4);
+    } else {
+      out.append(text, at, length);
+    }
+    at += length;
+  }
+  return out;
+}
 
 std::string percent_encoded(std::string_view text) {
   constexpr char kHex[] = "0123456789ABCDEF";

@@ -15,11 +15,15 @@ bool is_utf8(std::string_view text);
 // well-formed sequence becomes U+FFFD; everything else is kept as it is.
 std::string utf8_or_replacement(std::string_view text);
 
-// `text` for a person to read, on one line: as utf8_or_replacement, and no
-// character that would move the text or turn it around. The C0 controls
-// and DEL are shown as their control pictures (a line feed as U+240A, a tab
-// as U+2409); the C1 controls, the line and paragraph separators and the
-// bidirectional marks, embeddings, overrides and isolates as U+FFFD.
+// `text` for a person to read, on one line, in well-formed UTF-8, every
+// byte of it still to be seen: a backslash is doubled; a line feed, a
+// carriage return and a tab are written "\n", "\r" and "\t", any other C0
+// control, DEL and each byte that is not UTF-8 as "\x" and two hex digits;
+// the C1 controls, the line and paragraph separators and the bidirectional
+// marks, embeddings, overrides and isolates, which would move or turn the
+// text around them, as "\u" and four hex digits: the escapes of a shell's
+// $'...'. A directory named /tmp/a, a line feed, b and the byte 0xFF shows
+// as /tmp/a\nb\xff.
 std::string printable_text(std::string_view text);
 
 // `text`'s exact bytes: printable ASCII as it is but "%", every other byte

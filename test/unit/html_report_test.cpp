@@ -62,8 +62,9 @@ std::vector<std::string> tags_of(const std::string& html) {
 }
 
 // An outside text is text in the page: the same elements and lines as for a
-// plain directory name, well-formed UTF-8, and nothing that printable_text
-// would change (no control character, no bidirectional override).
+// plain directory name, well-formed UTF-8, and, line ends and backslashes
+// aside, nothing that printable_text would change (no control character,
+// no bidirectional override).
 TEST(HtmlReport, OutsideTextIsText) {
   const std::string plain = html_report(hostile_report("/srv/data"));
   const auto line_count = [](const std::string& html) {
@@ -75,9 +76,10 @@ TEST(HtmlReport, OutsideTextIsText) {
     EXPECT_TRUE(is_utf8(html));
     EXPECT_EQ(line_count(html), line_count(plain));
     EXPECT_EQ(tags_of(html), tags_of(plain));
-    std::string lines_joined = html;
-    std::replace(lines_joined.begin(), lines_joined.end(), '\n', ' ');
-    EXPECT_EQ(printable_text(lines_joined), lines_joined);
+    std::string rest = html;
+    std::erase(rest, '\n');
+    std::erase(rest, '\\');
+    EXPECT_EQ(printable_text(rest), rest);
     EXPECT_NE(html.find(html_escaped(hostile.kept)), std::string::npos);
   }
 }

@@ -38,19 +38,22 @@ TEST(OutsideText, WellFormedUtf8) {
 
 TEST(OutsideText, PrintableOnOneLine) {
   const std::pair<std::string, std::string> cases[] = {
-      {"/tmp/md\n\n# Injected", "/tmp/md\xE2\x90\x8A\xE2\x90\x8A# Injected"},
-      {"a\tb\rc", "a\xE2\x90\x89" "b\xE2\x90\x8D" "c"},
-      {std::string("nul\0", 4), "nul\xE2\x90\x80"},
-      {"esc\x1B[2J del\x7F", "esc\xE2\x90\x9B[2J del\xE2\x90\xA1"},
-      {"c1\xC2\x85 ls\xE2\x80\xA8", "c1" + kFffd + " ls" + kFffd},             // NEL, U+2028
-      {"abc\xE2\x80\xAE" "cba", "abc" + kFffd + "cba"},                       // right-to-left override
-      {"isolate\xE2\x81\xA6", "isolate" + kFffd},                             // U+2066
-      {"bad\xFF", "bad" + kFffd},
-      {"caf\xC3\xA9 | <b> & \\", "caf\xC3\xA9 | <b> & \\"},  // markup is the writers' concern
+      {"/tmp/md\n\n# Injected", "/tmp/md\\n\\n# Injected"},
+      {"a\tb\rc", "a\\tb\\rc"},
+      {std::string("nul\0", 4), "nul\\x00"},
+      {"esc\x1B[2J del\x7F bell\a", "esc\\x1b[2J del\\x7f bell\\x07"},
+      {"C:\\dir\\n", "C:\\\\dir\\\\n"},  // a backslash of its own is doubled
+      {"c1\xC2\x85 ls\xE2\x80\xA8", "c1\\u0085 ls\\u2028"},      // NEL, line separator
+      {"abc\xE2\x80\xAE" "cba", "abc\\u202ecba"},                // right-to-left override
+      {"isolate\xE2\x81\xA6", "isolate\\u2066"},
+      {"bad\xFF\xC3", "bad\\xff\\xc3"},
+      {"\xE2\x82x", "\\xe2\\x82x"},
+      {"caf\xC3\xA9 \xE2\x82\xAC | <b> & \"", "caf\xC3\xA9 \xE2\x82\xAC | <b> & \""},  // markup is the writers'
   };
   for (const auto& [text, want] : cases) {
     SCOPED_TRACE(percent_encoded(text));
     EXPECT_EQ(printable_text(text), want);
+    EXPECT_TRUE(is_utf8(printable_text(text)));
   }
 }
 
