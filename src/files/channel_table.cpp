@@ -154,7 +154,7 @@ void open_file(std::string_view name, int channel, int length, int mode) {
   if (mode != kModeInput && mode != kModeOutput && mode != kModeRandom) {
     raise_error(error::kBadFileMode, kWhere);
   }
-  if (length == -1) {
+  if (length == kLengthNotGiven) {
     length = mode == kModeRandom ? kDefaultRecordLength : kDefaultLineBuffer;
   } else if (length < 1 || length > kMaxLength) {
     raise_error(error::kIllegalFunctionCall, kWhere);

@@ -21,8 +21,11 @@ inline constexpr int kModeRandom = 4;
 inline constexpr int kFirstChannel = 1;
 inline constexpr int kLastChannel = 255;
 
+// The length of an open that gives none.
+inline constexpr int kLengthNotGiven = -1;
+
 // Opens `name` on `channel` (1 to 255) in mode 1, 2 or 4 with the buffer or
-// record length `length` (-1: not given, 128 for records, 512 for lines;
+// record length `length` (kLengthNotGiven: 128 for records, 512 for lines;
 // 0, below -1 or above 32767: 5). Output and random access create a missing
 // file; output empties the file at its first buffer write or its close.
 // Refuses anything but a regular file at the name (75) without waiting for

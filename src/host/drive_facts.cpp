@@ -65,6 +65,7 @@ void read_drive_facts(const std::string& directory, DriveFacts& facts) {
       facts.mount_point = mount->mount_point;
       facts.mount_source = mount->source;
       facts.mount_options = mount->options;
+      if (!mount->super_options.empty()) facts.mount_super_options = mount->super_options;
       read_block_device("/sys", mount->major, mount->minor, facts);
     }
   }

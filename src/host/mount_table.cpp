@@ -57,6 +57,7 @@ std::optional<MountEntry> parse_line(std::string_view line) {
   entry.options = unescaped(fields[5]);
   entry.file_system = unescaped(fields[dash + 1]);
   entry.source = unescaped(fields[dash + 2]);
+  if (dash + 3 < fields.size()) entry.super_options = unescaped(fields[dash + 3]);
   return entry;
 }
 

@@ -10,6 +10,7 @@ struct MountEntry {
   std::string file_system;  // the type name ("ext4")
   std::string source;       // "/dev/sda1"
   std::string options;      // the mount's own options ("rw,relatime")
+  std::string super_options;  // the file system's ("rw,discard,data=ordered"); may be empty
   unsigned major = 0;       // the device of the file system
   unsigned minor = 0;
 };

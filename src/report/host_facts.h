@@ -12,7 +12,8 @@ struct DriveFacts {
   std::optional<std::string> file_system;    // its type name ("ext4")
   std::optional<std::string> mount_point;
   std::optional<std::string> mount_source;   // "/dev/sda1"
-  std::optional<std::string> mount_options;  // "rw,relatime"
+  std::optional<std::string> mount_options;  // the mount's own: "rw,relatime"
+  std::optional<std::string> mount_super_options;  // the file system's: "rw,discard,commit=30"
   std::optional<std::uint64_t> free_bytes;   // available to the user
   std::optional<std::string> device_model;
   std::optional<bool> rotational;

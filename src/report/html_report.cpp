@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/outside_text.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
 
@@ -60,7 +61,8 @@ std::string facts_list(const RunReport& report) {
       {"File system", text_or_unknown(drive.file_system)},
       {"Mounted at", text_or_unknown(drive.mount_point)},
       {"Source", text_or_unknown(drive.mount_source)},
-      {"Options", text_or_unknown(drive.mount_options)},
+      {"Mount options", text_or_unknown(drive.mount_options)},
+      {"File system options", text_or_unknown(drive.mount_super_options)},
       {"Free before", html_escaped(free)},
       {"Device", text_or_unknown(drive.device_model)},
       {"Rotational", rotational},
@@ -130,7 +132,7 @@ std::string bar_chart(const RunReport& report) {
 
 std::string html_escaped(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (char c : printable_text(text)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "report/outside_text.h"
 #include "report/report_rates.h"
 
 namespace {
@@ -14,6 +17,33 @@ using Json = nlohmann::ordered_json;
 template <typename T>
 Json or_null(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
+}
+
+// A text from outside the program under `key`: as well-formed UTF-8 (a byte
+// that is not UTF-8 as U+FFFD), and when that lost a byte, its exact bytes
+// percent-encoded under `key` + "_bytes" right after it.
+void put_text(Json& object, const std::string& key, const std::optional<std::string>& text) {
+  if (!text) {
+    object[key] = nullptr;
+    return;
+  }
+  object[key] = utf8_or_replacement(*text);
+  if (!is_utf8(*text)) object[key + "_bytes"] = percent_encoded(*text);
+}
+
+// The same for a list of texts: `key` + "_bytes" holds every one of them
+// percent-encoded when any of them is not UTF-8.
+void put_texts(Json& object, const std::string& key, const std::vector<std::string>& texts) {
+  Json shown = Json::array();
+  Json bytes = Json::array();
+  bool all_utf8 = true;
+  for (const std::string& text : texts) {
+    shown.push_back(utf8_or_replacement(text));
+    bytes.push_back(percent_encoded(text));
+    all_utf8 = all_utf8 && is_utf8(text);
+  }
+  object[key] = shown;
+  if (!all_utf8) object[key + "_bytes"] = bytes;
 }
 
 // A whole setting as an integer (10000, not 10000.0); others as they are.
@@ -48,24 +78,43 @@ Json test_json(const ReportTest& test) {
 }
 
 Json drive_json(const DriveFacts& drive) {
-  return Json{
-      {"letter", or_null(drive.letter)},
-      {"directory", or_null(drive.directory)},
-      {"file_system", or_null(drive.file_system)},
-      {"mount_point", or_null(drive.mount_point)},
-      {"mount_source", or_null(drive.mount_source)},
-      {"mount_options", or_null(drive.mount_options)},
-      {"free_bytes", or_null(drive.free_bytes)},
-      {"device_model", or_null(drive.device_model)},
-      {"rotational", or_null(drive.rotational)},
-  };
+  Json json = Json::object();
+  put_text(json, "letter", drive.letter);
+  put_text(json, "directory", drive.directory);
+  put_text(json, "file_system", drive.file_system);
+  put_text(json, "mount_point", drive.mount_point);
+  put_text(json, "mount_source", drive.mount_source);
+  put_text(json, "mount_options", drive.mount_options);
+  put_text(json, "mount_super_options", drive.mount_super_options);
+  json["free_bytes"] = or_null(drive.free_bytes);
+  put_text(json, "device_model", drive.device_model);
+  json["rotational"] = or_null(drive.rotational);
+  return json;
+}
+
+Json settings_json(const ReportSettings& settings) {
+  Json json = Json::object();
+  put_text(json, "drive", settings.drive);
+  json["record_count"] = setting_number(settings.record_count);
+  json["sample_size"] = setting_number(settings.sample_size);
+  json["record_length"] = setting_number(settings.record_length);
+  json["test_mode"] = settings.test_mode;
+  return json;
+}
+
+Json system_json(const SystemFacts& system) {
+  Json json = Json::object();
+  put_text(json, "kernel", system.kernel);
+  put_text(json, "machine", system.machine);
+  return json;
 }
 
 Json ending_json(const ReportEnding& ending) {
   Json json{{"kind", ending.kind}};
   if (ending.kind == "error") {
     json["number"] = ending.number;
-    json["message"] = ending.message;
+    put_text(json, "message", ending.message);
+    json["name"] = ending.name;
   }
   return json;
 }
@@ -73,32 +122,25 @@ Json ending_json(const ReportEnding& ending) {
 }  // namespace
 
 std::string json_report(const RunReport& report) {
-  const ReportSettings& settings = report.settings;
   Json tests = Json::array();
   for (const ReportTest& test : report.tests) tests.push_back(test_json(test));
-  const Json document{
+  Json document{
       {"format", "vantrel-report"},
       {"format_version", 1},
       {"program", {{"name", report.program_name}, {"version", report.program_version}}},
       {"started", report.started},
       {"ended", report.ended},
-      {"command_line", report.command_line},
-      {"settings",
-       {{"drive", settings.drive},
-        {"record_count", setting_number(settings.record_count)},
-        {"sample_size", setting_number(settings.sample_size)},
-        {"record_length", setting_number(settings.record_length)},
-        {"test_mode", settings.test_mode}}},
-      {"drive", drive_json(report.drive)},
-      {"system", {{"kernel", report.system.kernel}, {"machine", report.system.machine}}},
-      {"tests", tests},
-      {"totals",
-       {{"sequential", total_json(report.sequential_total)},
-        {"random", total_json(report.random_total)},
-        {"overall", total_json(report.overall_total)}}},
-      {"ending", ending_json(report.ending)},
   };
-  // Text that is not UTF-8 (a directory name, the drive typed at the
-  // prompt) is written with the replacement character instead of failing.
+  put_texts(document, "command_line", report.command_line);
+  document["settings"] = settings_json(report.settings);
+  document["drive"] = drive_json(report.drive);
+  document["system"] = system_json(report.system);
+  document["tests"] = tests;
+  document["totals"] = {{"sequential", total_json(report.sequential_total)},
+                        {"random", total_json(report.random_total)},
+                        {"overall", total_json(report.overall_total)}};
+  document["ending"] = ending_json(report.ending);
+  // Every outside text was made UTF-8 above; a text that still is not
+  // would be written with U+FFFD rather than fail the report.
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

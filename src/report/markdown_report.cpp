@@ -1,19 +1,23 @@
 #include "report/markdown_report.h"
 
+#include <string_view>
+
+#include "report/outside_text.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
 
 namespace {
 
-// `text` safe inside a table cell or a line: characters that Markdown would
-// take as markup are escaped.
+// `text` as plain text inside a line or a table cell: shown as
+// printable_text shows it, so that no line end can start a heading, a list
+// or a table of its own, and with a backslash before each character that
+// Markdown (with GitHub's tables, strikethrough and math) would take as
+// markup: emphasis, code, links, HTML, character references, a cell's end.
 std::string escaped(const std::string& text) {
+  constexpr std::string_view kMarkup = "\\`*_[]<>|&~$#";
   std::string out;
-  for (char c : text) {
-    if (c == '|' || c == '\\' || c == '*' || c == '_' || c == '`' || c == '[' || c == ']' ||
-        c == '<' || c == '>') {
-      out += '\\';
-    }
+  for (char c : printable_text(text)) {
+    if (kMarkup.find(c) != std::string_view::npos) out += '\\';
     out += c;
   }
   return out;

@@ -36,14 +36,19 @@ std::string whole_or_exact(double value) {
   return exact_number(value);
 }
 
+// "1 record", "2 records", "0.5 records".
+std::string counted(double value, const char* one, const char* many) {
+  return whole_or_exact(value) + " " + (value == 1 ? one : many);
+}
+
 }  // namespace
 
 std::string settings_phrase(const ReportSettings& settings) {
   std::string tests = "sequential and random tests";
   if (settings.test_mode == "S") tests = "sequential tests only";
   if (settings.test_mode == "R") tests = "random-access tests only";
-  return whole_or_exact(settings.record_count) + " records of " +
-         whole_or_exact(settings.record_length) + " bytes, " + tests;
+  return counted(settings.record_count, "record", "records") + " of " +
+         counted(settings.record_length, "byte", "bytes") + ", " + tests;
 }
 
 std::string drive_phrase(const DriveFacts& drive, const std::string& drive_as_given) {
@@ -69,6 +74,7 @@ std::string ending_phrase(const RunReport& report) {
   std::string text = ending.kind;
   if (ending.kind == "error") {
     text += " " + std::to_string(ending.number);
+    if (!ending.name.empty()) text += " (" + ending.name + ")";
     if (!ending.message.empty()) {
       std::string message = ending.message;
       for (char& c : message) {

@@ -24,8 +24,9 @@ std::string settings_phrase(const ReportSettings& settings);
 // not rotational, 12.5 GiB free"; the facts not known are left out.
 std::string drive_phrase(const DriveFacts& drive, const std::string& drive_as_given);
 
-// "complete", "error 61: Drive:  F is full. ..." (lines joined by blanks),
-// "break"; followed by the number of tests that finished when not complete.
+// "complete", "error 61 (Disk full): Drive:  F is full. ..." (the message's
+// lines joined by blanks), "error 70 (Permission denied)", "break"; followed
+// by the number of tests that finished when not complete.
 std::string ending_phrase(const RunReport& report);
 
 // A total with its label for the tables ("Sequential total", "Random

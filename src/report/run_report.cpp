@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "base/error_number.h"
+
 namespace {
 
 struct TestLabel {
@@ -47,12 +49,13 @@ ReportTest test_of(const TestMeasure& measure) {
 
 ReportEnding ending_of(const RunEnding& ending) {
   switch (ending.kind) {
-    case EndKind::kComplete: return {"complete", 0, ""};
-    case EndKind::kBreak: return {"break", 0, ""};
+    case EndKind::kComplete: return {"complete", 0, "", ""};
+    case EndKind::kBreak: return {"break", 0, "", ""};
     case EndKind::kError:
     case EndKind::kNone: break;
   }
-  return {"error", ending.error_number, ending.message};
+  const auto number = static_cast<ErrorNumber>(ending.error_number);
+  return {"error", ending.error_number, ending.message, error_message(number)};
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct ReportEnding {
   std::string kind;  // "complete", "error" or "break"
   int number = 0;    // for an error: its number and the text it showed
   std::string message;
+  std::string name;  // for an error: its name in the program's table ("Permission denied")
 };
 
 struct RunReport {

@@ -28,9 +28,16 @@ T rounded(double value, const char* where) {
   return static_cast<T>(whole);
 }
 
+// The test file always gives its length. A record length of -1 (as /F:-3
+// makes it) is such a length and is refused with 5 where 0 and -2 are,
+// not taken as the file services' "not given" and its lengths of their own.
+int given_length(const RunSettings& settings) {
+  const int length = test_record_length(settings);
+  return length == kLengthNotGiven ? 0 : length;
+}
+
 void open_test_file(const RunSettings& settings, int mode) {
-  open_file(settings.test_file_name, kTestFileChannel,
-            test_record_length(settings), mode);
+  open_file(settings.test_file_name, kTestFileChannel, given_length(settings), mode);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ std::string& read_buffer();
 
 // Opens `test_file_name` on channel 1 with length test_record_length().
 // Output creates a missing file and empties an existing one at its first
-// write (or close); random access creates a missing file.
+// write (or close); random access creates a missing file. A length of 0 or
+// less, -1 included, raises 5 and opens nothing.
 void open_test_file_for_output(const RunSettings& settings);
 void open_test_file_for_input(const RunSettings& settings);
 void open_test_file_for_random(const RunSettings& settings);

@@ -65,6 +65,7 @@ TEST(DriveFacts, ADirectoryOnThisHost) {
   EXPECT_EQ(*facts.directory, fs::canonical("/tmp").string());
   EXPECT_TRUE(facts.file_system && !facts.file_system->empty());
   EXPECT_TRUE(facts.mount_point && facts.directory->starts_with(*facts.mount_point));
+  EXPECT_TRUE(facts.mount_options && facts.mount_super_options);
   EXPECT_TRUE(facts.free_bytes);
   DriveFacts gone;
   read_drive_facts("/no/such/directory", gone);

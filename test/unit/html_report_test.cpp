@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
+#include "report/outside_text.h"
 #include "report_fixture.h"
 
 namespace {
@@ -30,7 +32,7 @@ TEST(HtmlReport, RowsAndBarsPerTest) {
 
 TEST(HtmlReport, SelfContainedAndEscaped) {
   RunReport report = sample_report();
-  report.ending = {"break", 0, ""};
+  report.ending = {"break", 0, "", ""};
   const std::string html = html_report(report);
   for (const char* outside : {"<script", "src=", "href=", "url(", "@import", "http"}) {
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
@@ -47,6 +49,39 @@ TEST(HtmlReport, NoTestNoBar) {
   const std::string html = html_report(report);
   EXPECT_EQ(html.find("<rect"), std::string::npos);
   EXPECT_NE(html.find("</html>"), std::string::npos);
+}
+
+std::vector<std::string> tags_of(const std::string& html) {
+  const std::regex tag("<[/!]?[A-Za-z]+");
+  std::vector<std::string> tags;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator();
+       ++it) {
+    tags.push_back(it->str());
+  }
+  return tags;
+}
+
+// An outside text is text in the page: the same elements and lines as for a
+// plain directory name, well-formed UTF-8, and, line ends and backslashes
+// aside, nothing that printable_text would change (no control character,
+// no bidirectional override).
+TEST(HtmlReport, OutsideTextIsText) {
+  const std::string plain = html_report(hostile_report("/srv/data"));
+  const auto line_count = [](const std::string& html) {
+    return std::count(html.begin(), html.end(), '\n');
+  };
+  for (const HostileText& hostile : hostile_texts()) {
+    SCOPED_TRACE(percent_encoded(hostile.text));
+    const std::string html = html_report(hostile_report(hostile.text));
+    EXPECT_TRUE(is_utf8(html));
+    EXPECT_EQ(line_count(html), line_count(plain));
+    EXPECT_EQ(tags_of(html), tags_of(plain));
+    std::string rest = html;
+    std::erase(rest, '\n');
+    std::erase(rest, '\\');
+    EXPECT_EQ(printable_text(rest), rest);
+    EXPECT_NE(html.find(html_escaped(hostile.kept)), std::string::npos);
+  }
 }
 
 }  // namespace

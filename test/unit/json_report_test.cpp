@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
+#include "report/outside_text.h"
 #include "report_fixture.h"
 
 namespace {
@@ -52,14 +55,65 @@ TEST(JsonReport, DocumentFields) {
 TEST(JsonReport, EndingsAndOddText) {
   RunReport report = sample_report();
   report.settings.record_count = 7.5;
-  report.ending = {"error", 61, "Drive:  C is full.\nWish to continue"};
+  report.ending = {"error", 61, "Drive:  C is full.\nWish to continue", "Disk full"};
   report.drive.directory = std::string("/srv/\xff\xfe");  // not UTF-8
   const json doc = json::parse(json_report(report));
   EXPECT_EQ(doc["settings"]["record_count"], 7.5);
   EXPECT_EQ(doc["ending"], (json{{"kind", "error"},
                                  {"number", 61},
-                                 {"message", "Drive:  C is full.\nWish to continue"}}));
+                                 {"message", "Drive:  C is full.\nWish to continue"},
+                                 {"name", "Disk full"}}));
   EXPECT_EQ(doc["drive"]["directory"], "/srv/\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(doc["drive"]["directory_bytes"], "/srv/%FF%FE");
+  // A UTF-8 text has no bytes field: its JSON string is exact.
+  EXPECT_FALSE(doc["drive"].contains("mount_point_bytes"));
+  EXPECT_FALSE(doc.contains("command_line_bytes"));
+}
+
+std::string percent_decoded(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      bytes += text[i];
+    }
+  }
+  return bytes;
+}
+
+// Every outside text can be had back byte for byte: from its string when
+// it is UTF-8, else from its "_bytes" field; the string is then the text
+// with U+FFFD for the bytes that are not UTF-8.
+TEST(JsonReport, OutsideTextsKeepTheirBytes) {
+  for (const HostileText& hostile : hostile_texts()) {
+    SCOPED_TRACE(percent_encoded(hostile.text));
+    const json doc = json::parse(json_report(hostile_report(hostile.text)));
+    const bool utf8 = is_utf8(hostile.text);
+    const auto check = [&](const json& object, const std::string& key) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(object[key], utf8_or_replacement(hostile.text));
+      if (utf8) {
+        EXPECT_FALSE(object.contains(key + "_bytes"));
+      } else {
+        EXPECT_EQ(percent_decoded(object[key + "_bytes"]), hostile.text);
+      }
+    };
+    check(doc["settings"], "drive");
+    for (const char* key : {"directory", "mount_point", "mount_source", "mount_options",
+                            "mount_super_options", "device_model"}) {
+      check(doc["drive"], key);
+    }
+    check(doc["ending"], "message");
+    EXPECT_EQ(doc["command_line"][1], utf8_or_replacement(hostile.text));
+    if (utf8) {
+      EXPECT_FALSE(doc.contains("command_line_bytes"));
+    } else {
+      EXPECT_EQ(doc["command_line_bytes"][0], "/D:C");
+      EXPECT_EQ(percent_decoded(doc["command_line_bytes"][1]), hostile.text);
+    }
+  }
 }
 
 }  // namespace

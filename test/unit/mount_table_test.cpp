@@ -11,7 +11,7 @@ constexpr char kTable[] =
     "30 21 0:26 / /mnt/data rw,nosuid master:5 - tmpfs tmpfs rw,size=65536k\n"
     "31 21 8:17 / /mnt/data\\040two rw - xfs /dev/sdb1 rw\n"
     "32 21 8:33 / /mnt/broken rw\n"
-    "33 30 259:1 /sub /mnt/data ro,noatime - btrfs /dev/nvme0n1p1 ro\n";
+    "33 30 259:1 /sub /mnt/data ro,noatime - btrfs /dev/nvme0n1p1 ro,ssd,discard=async,commit=30\n";
 
 TEST(MountTable, LongestWholePrefixLastAmongEquals) {
   struct Case {
@@ -40,6 +40,7 @@ TEST(MountTable, EntryFields) {
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->source, "/dev/nvme0n1p1");
   EXPECT_EQ(entry->options, "ro,noatime");
+  EXPECT_EQ(entry->super_options, "ro,ssd,discard=async,commit=30");
   EXPECT_EQ(entry->major, 259u);
   EXPECT_EQ(entry->minor, 1u);
   EXPECT_FALSE(mount_holding("", "/x"));

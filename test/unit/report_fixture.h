@@ -1,6 +1,11 @@
 // A small report for the writers' tests: two tests, the first twice as fast
 // in MiB/s as the second, a third that took no measurable time, two totals.
+// And texts from outside that a report must show as text: never as markup,
+// a line or a table of its own, or bytes that are not UTF-8.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "report/run_report.h"
 
@@ -25,6 +30,45 @@ inline RunReport sample_report() {
   report.tests = {write, read, quick};
   report.sequential_total = ReportTotal{2, 1.75};
   report.overall_total = ReportTotal{2, 1.8};
-  report.ending = {"complete", 0, ""};
+  report.ending = {"complete", 0, "", ""};
+  return report;
+}
+
+struct HostileText {
+  std::string text;
+  std::string kept;  // a part of it that every writer still shows
+};
+
+inline const std::vector<HostileText>& hostile_texts() {
+  static const std::vector<HostileText> texts = {
+      {"/tmp/md\n\n# Injected", "Injected"},
+      {"/tmp/t\r\n\n| x | y |\n|---|---|\n| 1 | 2 |", "x"},
+      {"# heading\n- item\n> quote\n===", "heading"},
+      {"/tmp/<script>alert(1)</script>", "alert(1)"},
+      {"/tmp/\"><img src=x onerror=alert(1)>'", "onerror=alert(1)"},
+      {"/tmp/**b** _e_ `c` [l](http://x) ![i](y) ~~s~~ $m$ &amp; a\\b <!-- c -->", "http://x"},
+      {"/tmp/\x1b[31mred\x1b[0m\x07\x7f", "red"},
+      {std::string("/tmp/nul\0x", 10), "/tmp/nul"},
+      {"/tmp/caf\xe9\xff\xfe", "/tmp/caf"},
+      {"/tmp/\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80", "/tmp/"},
+      {"/tmp/\xe2\x80\xae" "txt.exe\xc2\x85", "txt.exe"},
+      {"/tmp/caf\xc3\xa9 \xe2\x82\xac", "/tmp/caf\xc3\xa9 \xe2\x82\xac"},
+  };
+  return texts;
+}
+
+// The sample report with `text` in every outside text it holds: the drive
+// as given, the drive's facts, the command line and the error's message.
+inline RunReport hostile_report(const std::string& text) {
+  RunReport report = sample_report();
+  report.command_line = {"/D:C", text};
+  report.settings.drive = text;
+  report.drive.directory = text;
+  report.drive.mount_point = text;
+  report.drive.mount_source = text;
+  report.drive.mount_options = text;
+  report.drive.mount_super_options = text;
+  report.drive.device_model = text;
+  report.ending = {"error", 61, text, "Disk full"};
   return report;
 }

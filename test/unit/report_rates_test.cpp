@@ -21,10 +21,12 @@ TEST(ReportRates, NoRateWithoutTimeOrRecords) {
   EXPECT_FALSE(records_per_second(instant));
   EXPECT_FALSE(mib_per_second(instant));
   EXPECT_FALSE(microseconds_per_record(instant));
+  // A pass that moved nothing in a measured span (the crescendo of one
+  // record) has no rate either, not a rate of 0.
   ReportTest empty;
   empty.seconds = 0.25;
-  EXPECT_EQ(*records_per_second(empty), 0);
-  EXPECT_EQ(*mib_per_second(empty), 0);
+  EXPECT_FALSE(records_per_second(empty));
+  EXPECT_FALSE(mib_per_second(empty));
   EXPECT_FALSE(microseconds_per_record(empty));
 }
 

@@ -23,14 +23,18 @@ TEST(ReportText, Phrases) {
   EXPECT_EQ(settings_phrase(report.settings), "4 records of 34 bytes, sequential and random tests");
   report.settings = {"c", 7.5, 0.4, 2.4, "R"};
   EXPECT_EQ(settings_phrase(report.settings), "7.5 records of 2.4 bytes, random-access tests only");
+  report.settings = {"C", 1, -1, 1, "S"};
+  EXPECT_EQ(settings_phrase(report.settings), "1 record of 1 byte, sequential tests only");
   // Facts not known are left out; the drive as given stands in for a letter.
   EXPECT_EQ(drive_phrase(DriveFacts{}, "q"), "drive q:");
   EXPECT_EQ(ending_phrase(report), "complete");
-  report.ending = {"break", 0, ""};
+  report.ending = {"break", 0, "", ""};
   EXPECT_EQ(ending_phrase(report), "break after 3 tests");
   report.tests.resize(1);
-  report.ending = {"error", 9, ""};
+  report.ending = {"error", 9, "", ""};
   EXPECT_EQ(ending_phrase(report), "error 9 after 1 test");
+  report.ending = {"error", 70, "", "Permission denied"};
+  EXPECT_EQ(ending_phrase(report), "error 70 (Permission denied) after 1 test");
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ TEST(RunReport, SettingsTotalsAndEnding) {
   EXPECT_EQ(report.ending.kind, "error");
   EXPECT_EQ(report.ending.number, 61);
   EXPECT_EQ(report.ending.message, "Drive:  c is full.");
+  EXPECT_EQ(report.ending.name, "Disk full");
+  // An error the trap shows only by the bell still has its name.
+  ending.error_number = 70;
+  ending.message.clear();
+  const ReportEnding bell_only = make_run_report(settings, measures, ending).ending;
+  EXPECT_EQ(bell_only.message, "");
+  EXPECT_EQ(bell_only.name, "Permission denied");
 
   ending.kind = EndKind::kBreak;
   EXPECT_EQ(make_run_report(settings, measures, ending).ending.kind, "break");

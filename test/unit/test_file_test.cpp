@@ -114,18 +114,18 @@ TEST(TestFile, OddRecordLengths) {
   EXPECT_EQ(error_of([&] { write_test_record(settings, 1); }),
             error::kBadRecordLength);
   close_test_file();
-  // -2 and -4: record lengths 0 and -2 refuse every open.
-  for (const float sample_size : {-2.0f, -4.0f}) {
+  delete_test_file(settings);
+  // -2, -3 and -4: record lengths 0, -1 and -2 refuse every open and make
+  // no file. -1 is a length given, not the file services' "not given".
+  for (const float sample_size : {-2.0f, -3.0f, -4.0f}) {
+    SCOPED_TRACE(sample_size);
     settings = settings_for(sample_size, 10);
     EXPECT_EQ(error_of([&] { open_test_file_for_output(settings); }),
               error::kIllegalFunctionCall);
+    EXPECT_EQ(error_of([&] { open_test_file_for_random(settings); }),
+              error::kIllegalFunctionCall);
+    EXPECT_FALSE(drive.exists("TEST$$VN.SPD"));
   }
-  // -3: -1 means "not given", so the line buffer is 512 bytes.
-  settings = settings_for(-3, 10);
-  open_test_file_for_output(settings);
-  write_test_line(settings);
-  EXPECT_EQ(test_file_size(), 2);
-  close_test_file();
   // An empty drive text.
   settings.test_file_name = ":\\test$$vn.spd";
   EXPECT_EQ(error_of([&] { open_test_file_for_output(settings); }),
