@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "base/break_check.h"
 #include "base/program_end.h"
 #include "fake_console.h"
@@ -244,20 +246,50 @@ TEST_F(ConsoleTest, StreamInputLineTakesWhatIsLeftAtTheEndOfInput) {
   EXPECT_EQ(input_line("X"), "");
 }
 
-TEST_F(ConsoleTest, BreakShowsItsTextAndEndsWithStatusZero) {
+TEST_F(ConsoleTest, BreakShowsItsTextAndEndsByItsSignal) {
   place_cursor(5, 10);
   print_text("abc", false);
   break_signals::pending.fetch_or(break_signals::kBreak);
-  int status = -1;
+  ProgramEnd ending{-1};
   try {
     print_text("never", false);
   } catch (const ProgramEnd& end) {
-    status = end.status;
+    ending = end;
   }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ending.status, 128 + SIGINT);
+  EXPECT_EQ(ending.signal, SIGINT);
   EXPECT_EQ(screen_text(5), "         abc*Break*");
   EXPECT_EQ(screen_text(6), "Hit any key to return to system");
   EXPECT_EQ(break_signals::pending.load(), 0);
+}
+
+// Each signal that ends the run is the one the program ends by; with
+// several waiting, SIGHUP, then SIGTERM, then SIGQUIT; a break typed as a
+// key ends with 130 and no signal.
+TEST_F(ConsoleTest, EachBreakEndsByItsOwnSignal) {
+  using namespace break_signals;
+  const struct {
+    int bits;
+    int signal;
+    int status;
+  } cases[] = {
+      {kBreak, SIGINT, 130},          {kQuit, SIGQUIT, 131},
+      {kEnd, SIGTERM, 143},           {kHangUp, SIGHUP, 129},
+      {kBreakKey, 0, 130},            {kBreak | kQuit, SIGQUIT, 131},
+      {kEnd | kQuit | kBreak, SIGTERM, 143}, {kHangUp | kEnd, SIGHUP, 129},
+  };
+  for (const auto& c : cases) {
+    pending.fetch_or(c.bits);
+    ProgramEnd ending{-1};
+    try {
+      check_break();
+    } catch (const ProgramEnd& end) {
+      ending = end;
+    }
+    EXPECT_EQ(ending.signal, c.signal) << c.bits;
+    EXPECT_EQ(ending.status, c.status) << c.bits;
+    EXPECT_EQ(run_ending().kind, EndKind::kBreak) << c.bits;
+  }
 }
 
 }  // namespace
