@@ -1,11 +1,14 @@
 #include "run/plain_help.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/version.h"
 
 namespace {
 
-// One line of a table in the help: a name and what it does. A description
-// may continue on the next entry with an empty name.
+// One line of a table in the help: a name and what it does, within 80
+// columns. A description may go on in the next entry, with an empty name.
 struct HelpEntry {
   const char* name;
   const char* text;
@@ -39,26 +42,28 @@ constexpr HelpEntry kDrives[] = {
 };
 
 constexpr HelpEntry kExitStatuses[] = {
-    {"0", "the run completed; the usage screen; --help, --version"},
+    {"0", "a completed run; the usage screen; --help, --version"},
     {"2", "a bad option: nothing was run"},
     {"5 to 76", "the run ended in that error number"},
-    {"1", "any other failure: standard output or a report could not be"},
-    {"", "written, or start-up failed (\"Out of memory\")"},
-    {"128+n", "a break by signal n: 130 Ctrl+C, 131 Ctrl+\\, 143 SIGTERM,"},
-    {"", "129 SIGHUP; 130 also for Ctrl+C typed at a prompt or key wait"},
+    {"1", "standard output or a report could not be written, or the"},
+    {"", "start-up failed (\"Out of memory\")"},
+    {"128+n", "a break by signal n (130 Ctrl+C, 131 Ctrl+\\, 143 SIGTERM,"},
+    {"", "129 SIGHUP); 130 also for Ctrl+C read as a key"},
 };
 
-constexpr std::size_t kNameWidth = 24;
-
+// A heading, then the entries with their texts lined up two columns after
+// the section's longest name.
 template <std::size_t N>
 void add_section(std::string& text, const char* heading, const HelpEntry (&entries)[N]) {
+  std::size_t width = 0;
+  for (const HelpEntry& entry : entries) width = std::max(width, std::strlen(entry.name));
   text += "\n";
   text += heading;
   text += "\n";
   for (const HelpEntry& entry : entries) {
     std::string line = "  ";
     line += entry.name;
-    line.resize(2 + kNameWidth, ' ');
+    line.resize(2 + width + 2, ' ');
     text += line + entry.text + "\n";
   }
 }

@@ -62,6 +62,8 @@ for want in '/D:d' '/?' '--export-json FILE' '--export-csv FILE' '--export-markd
   grep -qF -- "$want" help.txt || fail "--help: no [$want]"
 done
 LC_ALL=C grep -q '[^ -~]' help.txt && fail "--help: bytes that are not plain text"
+awk 'length > 80 { bad = bad " " NR } END { if (bad) { print bad; exit 1 } }' help.txt >/dev/null ||
+  fail "--help: lines longer than 80 columns"
 
 # A shell loop over drives stops at the first that fails, as does a script
 # under set -e.
