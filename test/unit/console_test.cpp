@@ -263,6 +263,31 @@ TEST_F(ConsoleTest, BreakShowsItsTextAndEndsByItsSignal) {
   EXPECT_EQ(break_signals::pending.load(), 0);
 }
 
+// A key wait takes any key, but Ctrl+C or Ctrl+\ from a terminal (its
+// signal keys undefined) is the break key: 130, no signal. From a stream
+// they are bytes like any other.
+TEST_F(ConsoleTest, KeyWaitTakesCtrlCFromATerminalAsABreak) {
+  for (const char* key : {"\x03", "\x1c"}) {
+    keys.type(key);
+    ProgramEnd ending{-1};
+    try {
+      wait_for_any_key();
+    } catch (const ProgramEnd& end) {
+      ending = end;
+    }
+    EXPECT_EQ(ending.status, 130) << static_cast<int>(key[0]);
+    EXPECT_EQ(ending.signal, 0) << static_cast<int>(key[0]);
+  }
+  keys.type("x");
+  wait_for_any_key();
+  FakeDisplay stream(false);
+  ScriptedKeys bytes(false);
+  attach_console(&stream, &bytes);
+  bytes.type("\x03");
+  wait_for_any_key();
+  EXPECT_TRUE(bytes.keys.empty());
+}
+
 // Each signal that ends the run is the one the program ends by; with
 // several waiting, SIGHUP, then SIGTERM, then SIGQUIT; a break typed as a
 // key ends with 130 and no signal.
