@@ -13,7 +13,6 @@
 #include "fake_console.h"
 #include "base/error_number.h"
 #include "run/command_line.h"
-#include "run/usage_screen.h"
 #include "workload/run_settings.h"
 
 namespace {
@@ -55,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   try {
     const CommandWords command = read_command_words(static_cast<int>(words.size()), argv.data());
-    if (command.help) show_usage_screen();
     parse_command_line(command.tail);
     settle_run_settings();
   } catch (const ProgramEnd& end) {

@@ -1,6 +1,7 @@
 #include "base/break_check.h"
 
 std::atomic<int> break_signals::pending{0};
+std::atomic<bool> break_signals::ending{false};
 
 namespace {
 

@@ -133,7 +133,16 @@ void wait_for_any_key() {
   attached_display->flush();
   for (;;) {
     check_break();
-    if (!attached_keys->take_key().empty()) return;
+    const std::string key = attached_keys->take_key();
+    if (!key.empty()) {
+      // Ctrl+C or Ctrl+\ from a terminal whose signal keys are off is the
+      // break key, which no wait takes as a key.
+      if (attached_keys->is_terminal() && (key == "\x03" || key == "\x1c")) {
+        break_signals::pending.fetch_or(break_signals::kBreakKey);
+        check_break();
+      }
+      return;
+    }
     attached_display->flush();
     if (!attached_keys->wait_for_input(-1)) return;
   }

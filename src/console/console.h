@@ -56,7 +56,8 @@ void sound_bell();
 // A waiting key, or "" at once.
 std::string poll_key();
 // Waits (sleeping) until a key is pressed and discards it. Ends at once when
-// the input has ended.
+// the input has ended. Ctrl+C or Ctrl+\ read from a terminal as a key is a
+// break.
 void wait_for_any_key();
 // Prints `prompt`, "?" and " ", reads one line and returns its one item;
 // refuses an answer with more on the line ("Redo from start").

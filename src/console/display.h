@@ -29,4 +29,9 @@ class Display {
   virtual void hang_up() = 0;
   // The program ends: last output, the screen left visible, modes restored.
   virtual void finish() = 0;
+  // The errno of the first write of the output that failed, or 0: EPIPE for
+  // a reader gone, EINTR for output dropped as a break ended the program,
+  // ENOSPC or EIO for an output that refused it. A terminal display tells
+  // none.
+  virtual int output_failure() const { return 0; }
 };

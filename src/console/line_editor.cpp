@@ -190,7 +190,7 @@ bool handle_key(Editor& editor, const std::string& key) {
       return false;
     case 3:  // Ctrl+C or Ctrl+\ that reached us as a key: a break
     case 28:
-      break_signals::pending.fetch_or(break_signals::kBreak);
+      break_signals::pending.fetch_or(break_signals::kBreakKey);
       check_break();
       return false;
     default:

@@ -78,15 +78,23 @@ const char* find_line_stop(const char* begin, const char* end) {
 
 // read_line for any line but one that fills the rest of the buffer: runs of
 // plain bytes are taken up to the byte that ends them, refilling as needed.
+// A break is looked for before every refill, as a line can span any number
+// of them (a run of bytes 0, which are dropped, or text without a CR).
 [[gnu::noinline]] void read_line_in_pieces(Channel& channel, std::string& line) {
   constexpr const char* kWhere = "read_line";
   const char* buffer = channel.buffer.get();
   line.clear();
   for (;;) {
-    if (channel.next == channel.used && !refill(channel, kWhere)) return;
+    if (channel.next == channel.used) {
+      check_break();
+      if (!refill(channel, kWhere)) return;
+    }
     // Copy the run of plain bytes, then handle the byte that ended it.
     const std::size_t end = static_cast<std::size_t>(
         find_line_stop(buffer + channel.next, buffer + channel.used) - buffer);
+    if (line.size() + (end - channel.next) > kLongestLine) {
+      raise_error(error::kOutOfStringSpace, kWhere);
+    }
     line.append(buffer + channel.next, end - channel.next);
     channel.next = end;
     if (end == channel.used) continue;

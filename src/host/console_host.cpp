@@ -34,3 +34,5 @@ void close_console_on_host() {
   if (host_keys) host_keys->finish();
   if (host_display) host_display->finish();
 }
+
+int console_output_failure() { return host_display ? host_display->output_failure() : 0; }

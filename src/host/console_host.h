@@ -8,3 +8,7 @@ void open_console_on_host();
 
 // The last output, the screen left visible, the terminal's modes restored.
 void close_console_on_host();
+
+// The errno of the first write of the console's output that failed, or 0
+// (Display::output_failure).
+int console_output_failure();

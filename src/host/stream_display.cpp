@@ -1,5 +1,7 @@
 #include "host/stream_display.h"
 
+#include <cerrno>
+
 #include "host/write_fully.h"
 
 namespace {
@@ -9,13 +11,15 @@ class StreamSink final : public ByteSink {
   explicit StreamSink(int fd) : ByteSink(buffer_, sizeof buffer_), fd_(fd) {}
 
   void drain() override {
-    if (!broken_ && !write_fully(fd_, data_, size_)) broken_ = true;
+    if (failure_ == 0 && !write_fully(fd_, data_, size_)) failure_ = errno != 0 ? errno : EIO;
     size_ = 0;
   }
 
+  int failure() const { return failure_; }
+
  private:
   int fd_;
-  bool broken_ = false;
+  int failure_ = 0;  // the errno of the first failed write; later output is dropped
   std::uint8_t buffer_[kStreamBufferSize];
 };
 
@@ -36,6 +40,7 @@ class StreamDisplay final : public Display {
   void resume() override {}
   void hang_up() override {}
   void finish() override { sink_.drain(); }
+  int output_failure() const override { return sink_.failure(); }
 
  private:
   ScreenModel& screen_;

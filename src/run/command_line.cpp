@@ -118,10 +118,10 @@ CommandWords read_command_words(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     const std::string_view option = word.substr(0, word.find('='));
-    if (word == "--version") {
-      words.version = true;
-    } else if (word == "--help") {
-      words.help = true;
+    if (word == "--help" || word == "--version") {
+      if (words.answer == Answer::kNone) {
+        words.answer = word == "--help" ? Answer::kHelp : Answer::kVersion;
+      }
     } else if (const ExportFormat* format = export_format_named(option)) {
       i = take_export_option(words, *format, i, argc, argv);
     } else if (word.starts_with("--")) {

@@ -17,12 +17,14 @@ struct ExportTarget {
 // The option's name on the command line ("--export-json").
 const char* export_option_name(ExportFormat format);
 
+// What --help and --version ask for: an answer at once instead of a run.
+enum class Answer { kNone, kHelp, kVersion };
+
 // The words a user typed after the program name, less the platform's own
-// options: --version and --help, noted apart, and the export options.
+// options: --help and --version, noted apart, and the export options.
 struct CommandWords {
   std::string tail;  // the other words joined by single blanks
-  bool version = false;
-  bool help = false;
+  Answer answer = Answer::kNone;  // the first of --help and --version given
   std::vector<std::string> arguments;  // every word as given, for the report
   std::vector<ExportTarget> exports;   // in the order given
   // An option the program cannot take, as one line for the user: an export

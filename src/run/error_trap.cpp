@@ -73,7 +73,7 @@ void error_trap(ErrorNumber number) {
     print_text(message, true);
   }
   close_all_files();
-  end_program(0);
+  end_program(error_status(number));
 }
 
 void untrapped_report(const RunError& error) {
@@ -94,9 +94,9 @@ void handle_run_error(const RunError& error) {
       error_trap(error.number());
     } catch (const RunError& second) {
       untrapped_report(second);
-      abnormal_end();
+      abnormal_end(error_status(second.number()));
     }
   }
   untrapped_report(error);
-  abnormal_end();
+  abnormal_end(error_status(error.number()));
 }

@@ -8,7 +8,8 @@ void arm_error_trap();
 bool error_trap_armed();
 
 // Closes all files, sounds the bell, prints the message of `number` (if it
-// has one), closes all files again and ends the program with status 0.
+// has one), closes all files again and ends the program with the status of
+// `number` (error_status).
 [[noreturn]] void error_trap(ErrorNumber number);
 
 // A line end, the message of the error, for an ordinary error " in " and
@@ -17,5 +18,6 @@ void untrapped_report(const RunError& error);
 
 // Ends the program for `error`: through the trap when it is armed and the
 // error is ordinary; otherwise the untrapped report and abnormal_end. An
-// error raised while the trap runs takes the untrapped path.
+// error raised while the trap runs takes the untrapped path. The status is
+// that of the last error's number.
 [[noreturn]] void handle_run_error(const RunError& error);

@@ -69,20 +69,23 @@ void note_drive_before_run(const RunSettings& settings) {
   }
 }
 
-void write_exports() {
+bool write_exports() {
   const PlannedExports& exports = planned();
-  if (exports.targets.empty() || run_ending().usage_shown) return;
+  if (exports.targets.empty() || run_ending().usage_shown) return true;
   RunReport report = make_run_report(run_settings(), run_measures(), run_ending());
   report.started = exports.started;
   report.ended = local_time_now();
   report.command_line = exports.arguments;
   report.drive = exports.drive;
   report.system = read_system_facts();
+  bool all_written = true;
   for (const ExportTarget& target : exports.targets) {
     const std::string failure = write_report_file(target.file, report_text(target.format, report));
     if (!failure.empty()) {
       tell_user(std::string(export_option_name(target.format)) + ": could not write " +
                 target.file + ": " + failure);
+      all_written = false;
     }
   }
+  return all_written;
 }

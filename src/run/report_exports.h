@@ -22,5 +22,6 @@ void note_drive_before_run(const RunSettings& settings);
 
 // Writes each report asked for, in the order given, after the run has ended
 // and the console has been given back. A report that cannot be written
-// gives one line on standard error; the others are still written.
-void write_exports();
+// gives one line on standard error; the others are still written. False
+// when one could not be written.
+bool write_exports();

@@ -1,5 +1,6 @@
 #include "run/run_endings.h"
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -29,19 +30,36 @@ void close_files_quietly() {
   }
 }
 
+// After a stop the program did not make itself (SIGSTOP from outside, then
+// `fg`), the shell has had the terminal: its modes are set and its text may
+// be on the screen. The terminal is given back and taken again, as around a
+// Ctrl+Z, which sets the program's modes and draws the whole screen again.
+void retake_terminal() {
+  Display& display = console_display();
+  KeySource& keys = console_keys();
+  keys.suspend();
+  display.suspend();
+  keys.resume();
+  display.resume();
+}
+
 // The closing key wait. Any further signal also ends it, except a redraw
-// request, which only redraws.
+// request or a continue after a stop, which only draw again.
 void wait_closing_key(KeySource& keys, Display& display) {
+  constexpr int kDrawOnly = break_signals::kRedraw | break_signals::kContinued;
   for (;;) {
     if (!keys.take_key().empty()) return;
     const int signals = break_signals::pending.exchange(0);
-    if (signals & ~break_signals::kRedraw) return;
+    if (signals & ~kDrawOnly) return;
+    if (signals & break_signals::kContinued) retake_terminal();
     if (signals & break_signals::kRedraw) display.redraw_due();
     if (!keys.wait_for_input(-1)) return;
   }
 }
 
-[[noreturn]] void end_after_break(bool key_wait) {
+// Closes the files and, with `key_wait` on a terminal, waits for the closing
+// key; then ends the program with `status`, and by `signal` when it is one.
+[[noreturn]] void end_after_break(bool key_wait, int status, int signal) {
   Display& display = console_display();
   KeySource& keys = console_keys();
   close_files_quietly();
@@ -54,7 +72,16 @@ void wait_closing_key(KeySource& keys, Display& display) {
     wait_closing_key(keys, display);
     console_output_line_end();
   }
-  end_program(0);
+  end_program(status, signal);
+}
+
+// The signal a break came by: SIGTERM before SIGQUIT before SIGINT when
+// several wait; 0 for a break typed as a key.
+int breaking_signal(int signals) {
+  if (signals & break_signals::kEnd) return SIGTERM;
+  if (signals & break_signals::kQuit) return SIGQUIT;
+  if (signals & break_signals::kBreak) return SIGINT;
+  return 0;
 }
 
 void stop_for_shell() {
@@ -65,26 +92,32 @@ void stop_for_shell() {
   stop_until_continued();
   keys.resume();
   display.resume();
+  // The continue that ended this stop needs no second redraw.
+  break_signals::pending.fetch_and(~break_signals::kContinued);
 }
 
 }  // namespace
 
 void act_on_signals() {
   const int signals = break_signals::pending.exchange(0);
-  if (signals & (break_signals::kHangUp | break_signals::kBreak | break_signals::kEnd)) {
-    note_ending(EndKind::kBreak);
-  }
+  if (signals & break_signals::kEnding) note_ending(EndKind::kBreak);
   if (signals & break_signals::kHangUp) {
     console_display().hang_up();
     console_output("*Break*");
-    end_after_break(false);
+    end_after_break(false, 128 + SIGHUP, SIGHUP);
   }
-  if (signals & (break_signals::kBreak | break_signals::kEnd)) {
+  if (signals & break_signals::kEnding) {
     console_keys().discard_keys();
     console_output("*Break*");
-    end_after_break((signals & break_signals::kEnd) == 0);
+    const int signal = breaking_signal(signals);
+    end_after_break((signals & break_signals::kEnd) == 0,
+                    signal != 0 ? 128 + signal : kBreakKeyStatus, signal);
   }
-  if (signals & break_signals::kStop) stop_for_shell();
+  if (signals & break_signals::kStop) {
+    stop_for_shell();
+  } else if (signals & break_signals::kContinued) {
+    retake_terminal();
+  }
   if (signals & break_signals::kRedraw) console_display().redraw_due();
 }
 
@@ -108,7 +141,7 @@ void finish_run() {
   end_program(0);
 }
 
-void abnormal_end() {
+void abnormal_end(int status) {
   break_signals::pending.store(0);
-  end_after_break(true);
+  end_after_break(true, status, 0);
 }

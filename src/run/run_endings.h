@@ -10,8 +10,12 @@
 // (base/break_check.h). A break or SIGTERM closes every channel, shows
 // "*Break*" and ends as abnormal_end does (SIGTERM without the key wait);
 // SIGHUP shows "*Break*" to a display that no longer draws and ends without
-// the key wait. Returns only after a Ctrl+Z pause (the terminal given back
-// to the shell until `fg`) or a redraw.
+// the key wait. A break by a signal ends the program by that signal
+// (ProgramEnd::signal, status 128 + the signal); Ctrl+C or Ctrl+\ typed as
+// a key ends it with status 130. Returns only after a Ctrl+Z pause (the
+// terminal given back to the shell until `fg`), a continue after a stop
+// from outside (the terminal's modes set again and the screen redrawn) or a
+// redraw.
 void act_on_signals();
 
 // Closes the file, shows the Overall time, deletes the test file (unless
@@ -22,5 +26,5 @@ void act_on_signals();
 
 // Closes all files, shows "Hit any key to return to system" and waits for a
 // key (only when both input and output are a terminal), then ends the
-// program with status 0.
-[[noreturn]] void abnormal_end();
+// program with `status`.
+[[noreturn]] void abnormal_end(int status);

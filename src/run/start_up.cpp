@@ -22,17 +22,16 @@
 #include "host/write_fully.h"
 #include "run/command_line.h"
 #include "run/error_trap.h"
+#include "run/plain_help.h"
 #include "run/report_exports.h"
 #include "run/run_endings.h"
 #include "run/test_run.h"
-#include "run/usage_screen.h"
 #include "run/user_message.h"
 #include "workload/run_settings.h"
 
 namespace {
 
 constexpr char kVersionLine[] = "Vantrel v" VN_VERSION "\n";
-constexpr int kBadOptionStatus = 2;
 constexpr char kOutOfMemory[] = "Out of memory\n";
 
 void report_out_of_memory() {
@@ -48,7 +47,7 @@ std::terminate_handler runtime_terminate = nullptr;
 [[noreturn]] void terminate_while_starting() {
   if (std::current_exception() == nullptr) {
     report_out_of_memory();
-    std::_Exit(0);
+    std::_Exit(kFailedStatus);
   }
   if (runtime_terminate != nullptr) runtime_terminate();
   std::abort();
@@ -60,7 +59,6 @@ std::terminate_handler runtime_terminate = nullptr;
   arm_error_trap();
   clear_screen();
   run_settings().sample_record.clear();
-  if (words.help) show_usage_screen();
   parse_command_line(words.tail);
   settle_run_settings();
   run_tests();
@@ -83,6 +81,26 @@ int refuse_options(const std::string& problem) {
   return kBadOptionStatus;
 }
 
+// --help and --version: the text on standard output, status 0, or 1 when
+// standard output refused it.
+int answer(const std::string& text) {
+  return answer_on_standard_output(text) ? 0 : kFailedStatus;
+}
+
+// The status of a run that ended with `end`, once the console is given
+// back: a failed standard output is told, and it and a report not written
+// turn a status of 0 into 1. The reports are written here.
+int status_after_run(const ProgramEnd& end) {
+  int status = end.status;
+  const int output_failure = console_output_failure();
+  if (output_failure_to_tell(output_failure)) {
+    tell_output_failure(output_failure);
+    if (status == 0) status = kFailedStatus;
+  }
+  if (!write_exports() && status == 0) status = kFailedStatus;
+  return status;
+}
+
 }  // namespace
 
 void plug_in_host() {
@@ -97,11 +115,12 @@ int run_program(int argc, char** argv) {
   CommandWords words;
   try {
     words = read_command_words(argc, argv);
+    // --help and --version answer at once and look at nothing else on the
+    // command line: they run no test and write no report, so no other
+    // option can be wrong for them.
+    if (words.answer == Answer::kHelp) return answer(plain_help());
+    if (words.answer == Answer::kVersion) return answer(kVersionLine);
     if (!words.problem.empty()) return refuse_options(words.problem);
-    if (words.version) {
-      write_fully(STDOUT_FILENO, kVersionLine, sizeof kVersionLine - 1);
-      return 0;
-    }
     std::setlocale(LC_CTYPE, "");
     prepare_clock();
     if (const std::string problem = prepare_exports(words); !problem.empty()) {
@@ -113,16 +132,17 @@ int run_program(int argc, char** argv) {
     open_console_on_host();
   } catch (const std::bad_alloc&) {
     report_out_of_memory();
-    return 0;
+    return kFailedStatus;
   }
 
-  int status = 0;
+  ProgramEnd end{0};
   try {
     run_with_errors_handled(words);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
+  } catch (const ProgramEnd& ending) {
+    end = ending;
   }
   close_console_on_host();
-  write_exports();
+  const int status = status_after_run(end);
+  if (end.signal != 0) end_by_signal(end.signal);
   return status;
 }

@@ -1,9 +1,12 @@
-// The program's own lines on standard error, outside the screen: bad
-// options, reports that cannot be written.
+// The program's own lines outside the screen: bad options, reports that
+// cannot be written and an output that failed on standard error; the
+// answers of --help and --version on standard output.
 #pragma once
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -13,4 +16,26 @@
 inline void tell_user(std::string_view line) {
   const std::string text = "vn: " + std::string(line) + "\n";
   write_fully(STDERR_FILENO, text.data(), text.size());
+}
+
+// True when a failure of standard output with `number` (an errno) is one to
+// tell: a reader that went (EPIPE) is no failure of the run's, and output
+// dropped as a break ended the program (EINTR) is told by the break.
+inline bool output_failure_to_tell(int number) {
+  return number != 0 && number != EPIPE && number != EINTR;
+}
+
+// The line for a standard output that failed with `number`.
+inline void tell_output_failure(int number) {
+  tell_user(std::string("could not write standard output: ") + std::strerror(number));
+}
+
+// Writes `text` to standard output; false, after the line that says why,
+// when standard output failed for another reason than a reader gone.
+inline bool answer_on_standard_output(std::string_view text) {
+  if (write_fully(STDOUT_FILENO, text.data(), text.size())) return true;
+  const int failure = errno;
+  if (!output_failure_to_tell(failure)) return true;
+  tell_output_failure(failure);
+  return false;
 }

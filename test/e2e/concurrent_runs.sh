@@ -75,7 +75,7 @@ start_and_hold env VN_DRIVE_C="$work/c" faketime -f '2026-12-22 10:00:00' \
 size_before=$(stat -c '%s %Y %i' "$work/c/$test_file")
 VN_DRIVE_C="$work/c" timeout 20 strace -f -y -o "$work/second.trace" "$VN_BIN" /D:C /N:3000 \
   </dev/null >"$work/second.out"
-expect_equal "second run's status" 0 "$?"
+expect_equal "second run's status" 70 "$?"
 expect_refused "same drive" "$work/second.out"
 if grep -qF "$test_file" "$work/second.trace"; then
   fail "the second run touched the test file: $(grep -F "$test_file" "$work/second.trace" | head -3)"
@@ -97,11 +97,11 @@ expect_equal "other drive's status" 0 "$?"
 [[ $(tail -c 27 "$work/other.out") == *"----- Test complete -----"* ]] ||
   fail "the run on another drive did not complete"
 [[ -e "$work/e/$test_file" ]] && fail "the run on another drive left its test file"
-# The held run, ended by SIGTERM, ends as a break.
+# The held run, ended by SIGTERM, ends as a break, by that signal.
 kill -TERM "$first_vn"
 kill -CONT "$first_vn"
 wait "$first_pid"
-expect_equal "held run ended by SIGTERM" 0 "$?"
+expect_equal "held run ended by SIGTERM" 143 "$?"
 [[ $(tail -c 7 "$work/first.out") == "*Break*" ]] || fail "the held run did not end with *Break*"
 rm -f "$work/c/$test_file"
 

@@ -88,7 +88,8 @@ check "unmapped drive, length -2" "error 5" "$(env -u VN_DRIVE_Q "$probe" Q open
 check "unmapped drive, length 34" "error 76" "$(env -u VN_DRIVE_Q "$probe" Q open output)"
 
 # The same from the whole program, which opens the test file for output
-# first: the trap's message (or its bell alone for 5), status 0, promptly.
+# first: the trap's message (or its bell alone for 5), the error's number
+# as the status, promptly.
 # Checked once the program runs the tests, which a plain directory shows.
 ends_with() {  # ends_with FILE TEXT (printf escapes): "yes" or what it ends with
   local want got
@@ -102,7 +103,7 @@ if grep -q 'Test complete' "$scratch/out"; then
   mkfifo "$test_file"
   status=0
   VN_DRIVE_E="$things" timeout -k 5 10 "$vn" /D:E /S /N:3 </dev/null >"$scratch/out" || status=$?
-  check "run on a FIFO: status" 0 "$status"
+  check "run on a FIFO: status" 75 "$status"
   check "run on a FIFO: message" yes "$(ends_with "$scratch/out" '\aPlease specify a valid drive\r\n')"
   check "run on a FIFO: FIFO kept" "fifo" "$([[ -p $test_file ]] && echo fifo || echo gone)"
   start_waiting_reader
@@ -117,13 +118,13 @@ if grep -q 'Test complete' "$scratch/out"; then
   mkdir "$test_file"
   status=0
   VN_DRIVE_E="$things" timeout -k 5 10 "$vn" /D:E /S /N:3 </dev/null >"$scratch/out" || status=$?
-  check "run on a directory: status" 0 "$status"
+  check "run on a directory: status" 75 "$status"
   check "run on a directory: message" yes "$(ends_with "$scratch/out" '\aPlease specify a valid drive\r\n')"
   check "run on a directory: directory kept" "dir" "$([[ -d $test_file ]] && echo dir || echo gone)"
   rm -r "$test_file"
   status=0
   env -u VN_DRIVE_Q timeout -k 5 10 "$vn" /D:Q /F:-2 </dev/null >"$scratch/out" || status=$?
-  check "run on an unmapped drive with length -2: status" 0 "$status"
+  check "run on an unmapped drive with length -2: status" 5 "$status"
   check "run on an unmapped drive with length -2: bell alone" yes "$(ends_with "$scratch/out" '\r\n\a')"
 else
   echo "the program does not run the tests yet: whole-program checks left out"

@@ -207,7 +207,7 @@ for _ in $(seq 400); do
 done
 kill -INT "$pid"
 wait "$pid"
-expect_equal "break status" 0 "$?"
+expect_equal "break status" 130 "$?"
 jq_problems "break" "$work/break.json" '
   (if .ending != {kind: "break"} then "ending \(.ending)" else empty end),
   ([.tests[].name] as $names | if ($names | length) < 1 or ($names | length) > 6
@@ -230,11 +230,11 @@ fi
 # --- A full drive: the report says the run ended in error 61 with the
 # trap's text, after no test; a report meant for the full drive itself
 # cannot be written: one line on standard error, the earlier report there
-# kept whole, no temporary file, the run's status as it was.
+# kept whole, no temporary file, the run's status as it was (61).
 printf 'earlier\n' >"$work/full/r.csv"
 VN_DRIVE_F="$work/full" timeout 30 "$VN_BIN" /D:F --export-json "$work/error.json" \
   --export-csv "$work/full/r.csv" </dev/null >/dev/null 2>"$work/err.txt"
-expect_equal "full drive status" 0 "$?"
+expect_equal "full drive status" 61 "$?"
 expect_equal "full drive ending" \
   '{"kind":"error","number":61,"message":"Drive:  F is full.  Please delete some files if you\nWish to continue - the temporary file this program creates is\napproximately  340000  bytes.","name":"Disk full"}' \
   "$(jq -c .ending "$work/error.json")"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How whole runs end when something fails, as a user meets it with the
 # output redirected: the trap's bell and message after the results so far,
-# exit status 0, and the test file left behind (or never made). A full and
+# the error's number as the exit status (a break: the death by its signal),
+# and the test file left behind (or never made). A full and
 # a read-only drive need root and tmpfs; without them those cases are
 # skipped and the rest still runs.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
@@ -38,7 +39,7 @@ wait_for_test_file() {
 
 # A drive letter that names no directory: the first opening fails.
 vn /D:Q /N:3 </dev/null >out.txt
-expect_equal "unmapped drive status" 0 "$?"
+expect_equal "unmapped drive status" 76 "$?"
 ends_with "unmapped drive" out.txt 'Vantrel v2.6 by the Vantrel team\r\n\aPlease specify a valid drive\r\n'
 VN_DRIVE_E="$work/gone" vn /D:E /N:3 </dev/null >out.txt
 ends_with "missing directory" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
@@ -77,15 +78,16 @@ printf '\n' | vn /N:3 >out.txt
 ends_with "empty answer" out.txt 'Test which drive:     ? \r\n'"$(printf '%79s')"'\r\n\a'
 
 # A break in the middle of the sequential write: "*Break*" where the cursor
-# stands, no key wait without a terminal, status 0, the file left with every
-# line written so far.
+# stands, no key wait without a terminal, the end by the signal (status
+# 128 + its number), the file left with every line written so far.
 for signal in INT TERM HUP QUIT; do
   rm -f "$test_file"
   vn_background /D:C /N:100000000
   wait_for_test_file 34 || fail "SIG$signal: no test file"
   kill -"$signal" "$pid"
   wait "$pid"
-  expect_equal "SIG$signal status" 0 "$?"
+  status=$?
+  expect_equal "SIG$signal status" $((128 + $(kill -l "$signal"))) "$status"
   # The cursor stands at the start of a line, or after "Writing sample:  "
   # when the signal came between the label and the count.
   last_line=$(tail -c 40 out.txt | tr '\r' '\n' | tail -n 1)
@@ -126,16 +128,16 @@ sleep 0.3
 if kill -0 "$pid" 2>/dev/null; then
   kill -TERM "$pid"
   wait "$pid"
-  expect_equal "nohup: status" 0 "$?"
+  expect_equal "nohup: status" 143 "$?"
   [[ $(tail -c 7 out.txt) == "*Break*" ]] || fail "nohup: SIGTERM did not end the run with *Break*"
 else
   fail "nohup: an ignored signal ended the run"
 fi
 
 # Little memory (a low limit on the address space), with the largest
-# records: a run either ends its start-up with "Out of memory" or runs to
-# its end, status 0 and no test file left either way; none is ended by a
-# signal. Address randomisation is off, so that each limit meets the same
+# records: a run either ends its start-up with "Out of memory" (status 1)
+# or runs to its end (status 0), no test file left either way; none is
+# ended by a signal. Address randomisation is off, so that each limit meets the same
 # place in the start-up on every run.
 if setarch -R true 2>/dev/null; then
   rm -f "$test_file"
@@ -145,14 +147,12 @@ if setarch -R true 2>/dev/null; then
       </dev/null >out.txt 2>/dev/null)
     status=$?
     ((status == 127)) && continue  # the loader itself found too little
-    if ((status != 0)); then
-      fail "ulimit -v $limit: status $status"
-    elif [[ $(cat out.txt) == "Out of memory" ]]; then
+    if [[ $status == 1 && $(cat out.txt) == "Out of memory" ]]; then
       endings+="o"
-    elif [[ $(tail -c 27 out.txt) == *"----- Test complete -----"* ]]; then
+    elif [[ $status == 0 && $(tail -c 27 out.txt) == *"----- Test complete -----"* ]]; then
       endings+="c"
     else
-      fail "ulimit -v $limit: ended with $(tail -c 40 out.txt | od -An -c | tr -s ' \n' ' ')"
+      fail "ulimit -v $limit: status $status, ended with $(tail -c 40 out.txt | od -An -c | tr -s ' \n' ' ')"
     fi
     [[ -e $test_file ]] && { fail "ulimit -v $limit: test file left"; rm -f "$test_file"; }
   done
@@ -175,7 +175,7 @@ fi
 # A full drive in the sequential write, with the default settings: the
 # disk-full message with the size estimate; the file stays.
 VN_DRIVE_F="$work/full" vn /D:F </dev/null >out.txt
-expect_equal "full drive status" 0 "$?"
+expect_equal "full drive status" 61 "$?"
 ends_with "full drive" out.txt '\a \r\n \r\n\aDrive:  F is full.  Please delete some files if you\r\nWish to continue - the temporary file this program creates is\r\napproximately  340000  bytes.\r\n'
 [[ -e "$work/full/$test_file" ]] || fail "full drive: test file gone"
 # Full during the record file's creation, with the estimate of other settings.
@@ -187,7 +187,7 @@ grep -q 'Writing Record: ' out.txt || fail "full drive, records: the creation ne
 # A read-only drive: the first opening is refused (70), bell only.
 mount_tmpfs "$work/ro" ro,size=64k || { fail "cannot mount a read-only tmpfs"; finish; }
 VN_DRIVE_R="$work/ro" vn /D:R /N:3 </dev/null >out.txt
-expect_equal "read-only status" 0 "$?"
+expect_equal "read-only status" 70 "$?"
 ends_with "read-only drive" out.txt 'team\r\n\a'
 
 finish

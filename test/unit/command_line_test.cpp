@@ -119,13 +119,14 @@ TEST_F(CommandLineTest, UsageSwitchShowsTheUsageScreenAndEnds) {
   parse_command_line("/?/S");
 }
 
-TEST(CommandWords, PlatformWordsAreTakenOut) {
+TEST(CommandWords, PlatformWordsAreTakenOutAndTheFirstAnswerKept) {
   char program[] = "vn", d[] = "/D:E", version[] = "--version", help[] = "--help", s[] = "/S";
-  char* argv[] = {program, d, help, s, version};
-  const CommandWords words = read_command_words(5, argv);
+  char* help_first[] = {program, d, help, s, version};
+  const CommandWords words = read_command_words(5, help_first);
   EXPECT_EQ(words.tail, "/D:E /S");
-  EXPECT_TRUE(words.help);
-  EXPECT_TRUE(words.version);
+  EXPECT_EQ(words.answer, Answer::kHelp);
+  char* version_first[] = {program, version, help};
+  EXPECT_EQ(read_command_words(3, version_first).answer, Answer::kVersion);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "base/break_check.h"
 #include "base/program_end.h"
 #include "fake_console.h"
@@ -244,20 +246,75 @@ TEST_F(ConsoleTest, StreamInputLineTakesWhatIsLeftAtTheEndOfInput) {
   EXPECT_EQ(input_line("X"), "");
 }
 
-TEST_F(ConsoleTest, BreakShowsItsTextAndEndsWithStatusZero) {
+TEST_F(ConsoleTest, BreakShowsItsTextAndEndsByItsSignal) {
   place_cursor(5, 10);
   print_text("abc", false);
   break_signals::pending.fetch_or(break_signals::kBreak);
-  int status = -1;
+  ProgramEnd ending{-1};
   try {
     print_text("never", false);
   } catch (const ProgramEnd& end) {
-    status = end.status;
+    ending = end;
   }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ending.status, 128 + SIGINT);
+  EXPECT_EQ(ending.signal, SIGINT);
   EXPECT_EQ(screen_text(5), "         abc*Break*");
   EXPECT_EQ(screen_text(6), "Hit any key to return to system");
   EXPECT_EQ(break_signals::pending.load(), 0);
+}
+
+// A key wait takes any key, but Ctrl+C or Ctrl+\ from a terminal (its
+// signal keys undefined) is the break key: 130, no signal. From a stream
+// they are bytes like any other.
+TEST_F(ConsoleTest, KeyWaitTakesCtrlCFromATerminalAsABreak) {
+  for (const char* key : {"\x03", "\x1c"}) {
+    keys.type(key);
+    ProgramEnd ending{-1};
+    try {
+      wait_for_any_key();
+    } catch (const ProgramEnd& end) {
+      ending = end;
+    }
+    EXPECT_EQ(ending.status, 130) << static_cast<int>(key[0]);
+    EXPECT_EQ(ending.signal, 0) << static_cast<int>(key[0]);
+  }
+  keys.type("x");
+  wait_for_any_key();
+  FakeDisplay stream(false);
+  ScriptedKeys bytes(false);
+  attach_console(&stream, &bytes);
+  bytes.type("\x03");
+  wait_for_any_key();
+  EXPECT_TRUE(bytes.keys.empty());
+}
+
+// Each signal that ends the run is the one the program ends by; with
+// several waiting, SIGHUP, then SIGTERM, then SIGQUIT; a break typed as a
+// key ends with 130 and no signal.
+TEST_F(ConsoleTest, EachBreakEndsByItsOwnSignal) {
+  using namespace break_signals;
+  const struct {
+    int bits;
+    int signal;
+    int status;
+  } cases[] = {
+      {kBreak, SIGINT, 130},          {kQuit, SIGQUIT, 131},
+      {kEnd, SIGTERM, 143},           {kHangUp, SIGHUP, 129},
+      {kBreakKey, 0, 130},            {kBreak | kQuit, SIGQUIT, 131},
+      {kEnd | kQuit | kBreak, SIGTERM, 143}, {kHangUp | kEnd, SIGHUP, 129},
+  };
+  for (const auto& c : cases) {
+    pending.fetch_or(c.bits);
+    ProgramEnd ending{-1};
+    try {
+      check_break();
+    } catch (const ProgramEnd& end) {
+      ending = end;
+    }
+    EXPECT_EQ(ending.signal, c.signal) << c.bits;
+    EXPECT_EQ(ending.status, c.status) << c.bits;
+    EXPECT_EQ(run_ending().kind, EndKind::kBreak) << c.bits;
+  }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class ErrorTrapTest : public ::testing::Test {
     } catch (const ProgramEnd& end) {
       status = end.status;
     }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, number);  // with or without a message
     std::vector<std::string> rows;
     for (int row = 4; row < console_screen().row; ++row) rows.push_back(screen_text(row));
     return rows;
@@ -109,11 +109,22 @@ TEST_F(ErrorTrapTest, UntrappedErrorsReportAndWaitForAKey) {
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 71);
   EXPECT_EQ(screen_text(5), "Disk not ready in close_all_files");
   EXPECT_EQ(screen_text(7), "Hit any key to return to system");
   EXPECT_EQ(run_ending().error_number, 71);
   EXPECT_EQ(run_ending().message, "Disk not ready in close_all_files");
+}
+
+// The status of an error ending is its number below 126; any other number
+// (the untrappable ones, 256 and up, print "Unprintable error") gives 1.
+TEST(ErrorStatus, NumbersBelow126AreTheirOwnStatus) {
+  EXPECT_EQ(error_status(5), 5);
+  EXPECT_EQ(error_status(76), 76);
+  EXPECT_EQ(error_status(125), 125);
+  EXPECT_EQ(error_status(126), 1);
+  EXPECT_EQ(error_status(256), 1);
+  EXPECT_EQ(error_status(0), 1);
 }
 
 }  // namespace

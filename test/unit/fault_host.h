@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,8 +44,12 @@ class FaultHost final : public FileHost {
   }
   ssize_t read(int fd, void* buffer, std::size_t count) override {
     if (const int e = fault(Call::kRead)) return -e;
-    return real().read(fd, buffer, count);
+    const ssize_t got = real().read(fd, buffer, count);
+    if (after_read) after_read(calls(Call::kRead));
+    return got;
   }
+  // Runs after each read that did not fail, with the number of reads so far.
+  std::function<void(int)> after_read;
   ssize_t write(int fd, const void* buffer, std::size_t count) override {
     if (const int e = fault(Call::kWrite)) return -e;
     const auto shortened = short_writes_.find(calls(Call::kWrite));

@@ -14,9 +14,12 @@
 #include <string>
 #include <thread>
 
+#include "base/break_check.h"
+#include "fault_host.h"
 #include "files/file_deletion.h"
 #include "files/line_channels.h"
 #include "files/record_channels.h"
+#include "run/run_endings.h"
 #include "scratch_drive.h"
 
 namespace {
@@ -446,6 +449,45 @@ TEST_F(FileServices, ReadsLinesLikeDos) {
       close_all_files();
     }
   }
+}
+
+// The longest text the program keeps ends a line's growth: 14 for a line
+// of one byte more, whatever the buffer; the bytes 0 it drops do not count.
+TEST_F(FileServices, LinesLongerThanTheLongestTextAreOutOfStringSpace) {
+  const std::string longest(kLongestLine, 'x');
+  drive_.put(kHostName, longest + std::string(100, '\0') + "\r\n" + longest + "y\r\nz\r\n");
+  for (const int length : {34, 32767}) {
+    SCOPED_TRACE(length);
+    open_file(kTestName, 1, length, kModeInput);
+    std::string line;
+    read_line(1, line);
+    EXPECT_EQ(line, longest);
+    EXPECT_EQ(error_of([&] { read_line(1, line); }), error::kOutOfStringSpace);
+    close_all_files();
+  }
+}
+
+// A line can span any number of refills (a run of bytes 0, all dropped): a
+// break that comes during one is acted on before the next refill.
+TEST_F(FileServices, ABreakIsSeenBeforeEveryRefillOfALine) {
+  struct BreakSeen {};
+  drive_.put(kHostName, std::string(34 * 100, '\0') + "x\r\n");
+  FaultHost host;
+  host.after_read = [](int reads) {
+    if (reads == 5) break_signals::pending.fetch_or(break_signals::kBreak);
+  };
+  set_file_host(&host);
+  set_break_action(+[] {
+    break_signals::pending.store(0);
+    throw BreakSeen{};
+  });
+  open_file(kTestName, 1, 34, kModeInput);
+  std::string line;
+  EXPECT_THROW(read_line(1, line), BreakSeen);
+  EXPECT_EQ(host.calls(Call::kRead), 5);
+  set_break_action(act_on_signals);
+  close_all_files();
+  set_file_host(nullptr);
 }
 
 TEST_F(FileServices, LongLinesSpanSeveralBuffers) {

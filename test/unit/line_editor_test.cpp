@@ -70,12 +70,16 @@ TEST_F(LineEditorTest, CtrlCAndCtrlBackslashTypedAsKeysBreak) {
     keys.keys.clear();
     keys.type(std::string("ab") + key + "cd\r");
     int status = -1;
+    int signal = -1;
     try {
       edit();
     } catch (const ProgramEnd& end) {
       status = end.status;
+      signal = end.signal;
     }
-    EXPECT_EQ(status, 0) << static_cast<int>(key[0]);
+    // As the shell shows SIGINT's death, but no signal came.
+    EXPECT_EQ(status, 130) << static_cast<int>(key[0]);
+    EXPECT_EQ(signal, 0) << static_cast<int>(key[0]);
     EXPECT_EQ(screen_text(1), "ab*Break*") << static_cast<int>(key[0]);
     EXPECT_EQ(break_signals::pending.load(), 0);
   }

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# The exit status of every way the program ends, as a shell script meets
+# it: 0 for a completed run, the usage screen, --help and --version; 2 for
+# a bad option; the error's number; the death by its signal for a break; 1
+# when standard output or a report could not be written (one line on
+# standard error says which). The output itself is the same as ever; only
+# the status tells. Full and read-only drives need root and tmpfs; without
+# them those cases are left out.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+make_scratch
+cd "$work"
+mkdir c
+test_file="TEST\$\$VN.SPD"
+export VN_DRIVE_C="$work/c"
+vn() { timeout -k 5 60 "$VN_BIN" "$@"; }
+
+# The cases: a name, the status wanted, the standard error wanted (empty:
+# nothing), and the command, run by eval with no input, its output in
+# out.txt. "@" in the standard error stands for $work.
+run_table() {
+  local name want want_err command got err
+  while IFS='|' read -r name want want_err command; do
+    [[ -z $name || $name == '#'* ]] && continue
+    rm -f "c/$test_file"
+    eval "$command" </dev/null >out.txt 2>err.txt
+    got=$?
+    expect_equal "$name: status" "$want" "$got"
+    err=$(cat err.txt)
+    expect_equal "$name: standard error" "${want_err//@/$work}" "$err"
+  done
+}
+
+no_space="could not write standard output: No space left on device"
+run_table <<EOF
+completed run|0||vn /D:C /N:3
+usage screen|0||vn /N:3 /?
+--version|0||vn --version
+--help|0||vn --help
+--version with a bad export option|0||vn --version --export-json /missing/x
+--help with a bad export option|0||vn --help --export-json /missing/x
+--help after an unknown option|0||vn --bogus --help /D:C
+an unknown option|2|vn: unknown option --bogus|vn /D:C --bogus
+an export into a missing directory|2|vn: --export-json: no directory /missing: No such file or directory|vn /D:C --export-json /missing/x
+an unmapped drive (76)|76||env -u VN_DRIVE_E "$VN_BIN" /D:E /N:3
+eleven slashes (9)|9||vn /S /S /S /S /S /S /S /S /S /S /S
+a record length of 0 (5)|5||vn /D:C /F:-2
+an empty answer at the prompt (64)|64||printf '\n' | vn /N:3
+a completed run into /dev/full|1|vn: $no_space|vn /D:C /N:3 >/dev/full
+a run in error 76 into /dev/full|76|vn: $no_space|env -u VN_DRIVE_E "$VN_BIN" /D:E >/dev/full
+--version into /dev/full|1|vn: $no_space|vn --version >/dev/full
+--help into /dev/full|1|vn: $no_space|vn --help >/dev/full
+a completed run into a pipe closed early|0||set -o pipefail; vn /D:C /N:100000 | head -c 10 >/dev/null
+EOF
+[[ -e c/$test_file ]] && fail "closed pipe: the test file was left"
+grep -q 'could not write' err.txt && fail "closed pipe: $(cat err.txt)"
+
+# --help is plain text: the switches, every "--" option, the drive
+# variables and the statuses, with a pointer to the manual.
+vn --help >help.txt
+for want in '/D:d' '/?' '--export-json FILE' '--export-csv FILE' '--export-markdown FILE' \
+  '--export-html FILE' '--version' 'VN_DRIVE_x=DIR' 'Exit status:' '5 to 76' 'man vn'; do
+  grep -qF -- "$want" help.txt || fail "--help: no [$want]"
+done
+LC_ALL=C grep -q '[^ -~]' help.txt && fail "--help: bytes that are not plain text"
+awk 'length > 80 { bad = bad " " NR } END { if (bad) { print bad; exit 1 } }' help.txt >/dev/null ||
+  fail "--help: lines longer than 80 columns"
+
+# A shell loop over drives stops at the first that fails, as does a script
+# under set -e.
+loop=$(for d in C E Q; do env -u VN_DRIVE_E "$VN_BIN" /D:$d /N:3 </dev/null >/dev/null || break; echo "after $d"; done)
+expect_equal "for d in C E Q: vn /D:\$d || break" "after C" "$loop"
+bash -e -c '"$0" /D:E /N:3 >/dev/null; echo went on' "$VN_BIN" </dev/null >out.txt
+expect_equal "set -e: status" 76 "$?"
+expect_equal "set -e: the script stopped" "" "$(cat out.txt)"
+
+# Waits up to 10 s for the test file to reach $1 bytes.
+wait_for_test_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [[ $(stat -c %s "c/$test_file" 2>/dev/null || echo 0) -ge $1 ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# Starts vn in the background, $pid its own process, with SIGINT and
+# SIGQUIT at their defaults (a script's background job would ignore them,
+# and the program keeps that).
+vn_background() {
+  env --default-signal=INT,QUIT "$VN_BIN" "$@" &
+  pid=$!
+}
+
+# --- A break by a signal: the process ends by it, so the shell sees
+# 128 + its number; the test file stays. Ctrl+\ (SIGQUIT) leaves no core
+# file, even where core files are allowed.
+core_dir="$work/cores"
+mkdir "$core_dir"
+for signal in INT TERM HUP QUIT; do
+  rm -f "c/$test_file"
+  (cd "$core_dir" && ulimit -c unlimited 2>/dev/null
+   env --default-signal=INT,QUIT "$VN_BIN" /D:C /N:100000000 </dev/null >"$work/out.txt" 2>"$work/err.txt") &
+  pid=$!
+  wait_for_test_file 34 || fail "SIG$signal: no test file"
+  kill -"$signal" "$(pgrep -P "$pid" -x vn || echo "$pid")"
+  wait "$pid"
+  status=$?
+  expect_equal "SIG$signal: status" $((128 + $(kill -l "$signal"))) "$status"
+  [[ $(tail -c 7 out.txt) == "*Break*" ]] || fail "SIG$signal: the stream does not end with *Break*"
+  [[ -s err.txt ]] && fail "SIG$signal: standard error [$(cat err.txt)]"
+  [[ -e c/$test_file ]] || fail "SIG$signal: the test file is gone"
+done
+[[ -n $(ls "$core_dir") ]] && fail "Ctrl+\\ left a core file: $(ls "$core_dir")"
+
+# --- A break while the output is blocked (a reader that reads nothing, the
+# pipe full): the run ends within a second by the signal, the test file
+# left, the output that could not be written dropped.
+# blocked_in_write PID: true once PID sleeps in a write to its standard output.
+blocked_in_write() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ $(cut -d' ' -f1,2 "/proc/$1/syscall" 2>/dev/null) == "1 0x1" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+mkfifo pipe
+for signal in TERM INT HUP; do
+  rm -f "c/$test_file"
+  sleep 60 <pipe &
+  reader=$!
+  vn_background /D:C /N:100000000 </dev/null >pipe 2>err.txt
+  if blocked_in_write "$pid"; then
+    kill -"$signal" "$pid"
+    ends_within 1 "$pid" || fail "SIG$signal with the output blocked: still running after 1 s"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    expect_equal "SIG$signal with the output blocked: status" $((128 + $(kill -l "$signal"))) "$status"
+    [[ -e c/$test_file ]] || fail "SIG$signal with the output blocked: the test file is gone"
+    [[ -s err.txt ]] && fail "SIG$signal with the output blocked: standard error [$(cat err.txt)]"
+  else
+    fail "SIG$signal: the run never blocked on its output"
+    kill -KILL "$pid"
+  fi
+  kill "$reader"
+  wait "$reader" 2>/dev/null
+done
+
+# --- The sequential read meets a run of bytes 0 (the test file grown to
+# 20 GB while the run writes it): a break still ends the run at once.
+# read_position PID: the offset of PID's descriptor on the test file.
+read_position() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do
+    if [[ $(readlink "$fd") == *"/$test_file" ]]; then
+      awk '/^pos:/ { print $2 }' "/proc/$1/fdinfo/${fd##*/}"
+      return
+    fi
+  done
+  echo 0
+}
+rm -f "c/$test_file"
+vn_background /D:C /S /N:200000 </dev/null >out.txt
+wait_for_test_file 34 || fail "bytes 0: no test file"
+truncate -s 20G "c/$test_file"
+for ((i = 0; i < 200; i++)); do
+  (($(read_position "$pid") > 200000 * 34 + 1000000)) && break
+  sleep 0.05
+done
+kill -TERM "$pid"
+ends_within 1 "$pid" || fail "bytes 0: still running 1 s after SIGTERM, read at $(read_position "$pid")"
+kill -KILL "$pid" 2>/dev/null
+wait "$pid"
+expect_equal "bytes 0: status" 143 "$?"
+[[ $(tail -c 7 out.txt) == "*Break*" ]] || fail "bytes 0: the stream does not end with *Break*"
+
+# --- A line longer than the longest text the program keeps (100000 bytes
+# without a CR written into the file beyond its last line): error 14, the
+# bell alone, the test file left.
+rm -f "c/$test_file"
+vn_background /D:C /S /N:200000 </dev/null >out.txt
+wait_for_test_file 34 || fail "long line: no test file"
+head -c 100000 /dev/zero | tr '\0' x | dd of="c/$test_file" bs=64k seek=$((200000 * 34)) oflag=seek_bytes conv=notrunc status=none
+ends_within 30 "$pid" || { fail "long line: still running"; kill -KILL "$pid"; }
+wait "$pid"
+expect_equal "long line: status" 14 "$?"
+expect_equal "long line: ending" "$(printf 'Record:   200000 \r\n\a' | od -An -c)" "$(tail -c 20 out.txt | od -An -c)"
+[[ -e c/$test_file ]] || fail "long line: the test file is gone"
+
+# --- A second run on a drive that a run is testing: 70, the first run left
+# alone.
+rm -f "c/$test_file"
+vn_background /D:C /N:100000000 </dev/null >/dev/null
+wait_for_test_file 34 || fail "busy drive: no test file"
+vn /D:C /N:3 </dev/null >out.txt
+expect_equal "busy drive (70): status" 70 "$?"
+kill -0 "$pid" 2>/dev/null || fail "busy drive: the first run ended"
+kill -TERM "$pid"
+wait "$pid"
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "not root: full and read-only drives left out"
+  [[ $failures -gt 0 ]] && finish
+  exit 77
+fi
+if ! mount_tmpfs "$work/full" size=64k || ! mount_tmpfs "$work/ro" ro,size=64k ||
+  ! mount_tmpfs "$work/reports" size=64k; then
+  echo "cannot mount tmpfs: full and read-only drives left out"
+  [[ $failures -gt 0 ]] && finish
+  exit 77
+fi
+# The reports' tmpfs filled up: its directory can be written in, as the
+# check before the run sees, but a report does not fit.
+head -c 1M /dev/zero >"$work/reports/filler" 2>/dev/null
+report_full="vn: --export-json: could not write @/reports/r.json: No space left on device"
+run_table <<EOF
+a full drive (61)|61||VN_DRIVE_F="$work/full" vn /D:F
+a read-only drive (70)|70||VN_DRIVE_R="$work/ro" vn /D:R /N:3
+a completed run whose report cannot be written|1|$report_full|vn /D:C /N:3 --export-json "$work/reports/r.json"
+a run in error 76 whose report cannot be written|76|$report_full|env -u VN_DRIVE_E "$VN_BIN" /D:E --export-json "$work/reports/r.json"
+EOF
+
+finish
