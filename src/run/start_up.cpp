@@ -142,6 +142,7 @@ int run_program(int argc, char** argv) {
     end = ending;
   }
   close_console_on_host();
+  tell_held_lines();
   const int status = status_after_run(end);
   if (end.signal != 0) end_by_signal(end.signal);
   return status;
