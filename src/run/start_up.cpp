@@ -131,6 +131,7 @@ int run_program(int argc, char** argv) {
     std::set_terminate(runtime_terminate);
     open_console_on_host();
   } catch (const std::bad_alloc&) {
+    discard_exports();
     report_out_of_memory();
     return kFailedStatus;
   }
