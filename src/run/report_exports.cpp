@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/program_end.h"
+#include "files/drive_lock.h"
 #include "files/drive_map.h"
 #include "host/drive_facts.h"
 #include "host/local_time.h"
@@ -94,6 +95,7 @@ bool write_exports() {
   report.ended = local_time_now();
   report.command_line = exports.arguments;
   report.drive = exports.drive;
+  if (const std::string guard = guard_description(); !guard.empty()) report.drive.guard = guard;
   report.system = read_system_facts();
   bool all_written = true;
   for (std::size_t i = 0; i < exports.targets.size(); ++i) {
