@@ -79,6 +79,7 @@ sysctl -q -w fs.protected_hardlinks=0
 printf 'precious\n' >"$shared/precious.txt"
 as_other ln "$shared/precious.txt" "$shared/$test_file"
 VN_DRIVE_C="$shared" timeout 30 "$VN_BIN" /D:C /S </dev/null >"$work/run.out"
+expect_equal "hard link before the run: status" 70 "$?"
 ends_with "hard link before the run" "$work/run.out" "$refused"
 expect_equal "hard link before the run: the linked file" precious "$(cat "$shared/precious.txt")"
 expect_equal "hard link before the run: its names" 2 "$(stat -c %h "$shared/precious.txt")"
@@ -87,6 +88,7 @@ rm -f "$shared/$test_file"
 # Planted in the gap between the sequential delete and the creation.
 after_the_delete "$shared" 'ln "$1/precious.txt" "$1/$2"'
 held_run "$shared" /N:2000
+expect_equal "hard link in the gap: status" 70 "$?"
 wait "$planter" || fail "hard link in the gap: the second user planted nothing"
 ends_with "hard link in the gap" "$work/run.out" '\a'
 grep -q 'Writing Record' "$work/run.out" && fail "hard link in the gap: records were written"
@@ -99,6 +101,7 @@ for regular in 0 1; do
   sysctl -q -w fs.protected_regular=$regular
   as_other sh -c 'printf "mine\n" >"$1"' sh "$shared/$test_file"
   VN_DRIVE_C="$shared" timeout 30 "$VN_BIN" /D:C /S </dev/null >"$work/run.out"
+  expect_equal "another's file, protected_regular=$regular: status" 70 "$?"
   ends_with "another's file, protected_regular=$regular" "$work/run.out" "$refused"
   expect_equal "another's file, protected_regular=$regular: kept" "mine nobody" \
     "$(cat "$shared/$test_file") $(stat -c %U "$shared/$test_file")"
