@@ -25,8 +25,10 @@ namespace {
 
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
+constexpr char kName[] = "TEST$$VN.SPD";
+
 int record_length = 0;  // the sample text plus its two bytes
-std::string path;
+int directory = -1;     // the directory, opened once; the file's calls are relative to it
 std::vector<char> line;       // sample text and CR LF
 std::vector<char> record;     // length bytes and sample text
 std::vector<char> buffer;     // receives every read
@@ -36,15 +38,27 @@ std::vector<char> buffer;     // receives every read
   std::exit(1);
 }
 
-// An open as vn makes it: the name looked at first (it may be missing), the
-// open, then the descriptor looked at.
-int open_file(int flags) {
+// A look at the name, as vn makes before every open and, once, before the
+// run for a file left at the name.
+void look_at_name() {
   struct stat st;
-  ::lstat(path.c_str(), &st);
-  const int fd = ::open(path.c_str(), flags | kOpenFlags, 0666);
+  ::fstatat(directory, kName, &st, AT_SYMLINK_NOFOLLOW);
+}
+
+// An open as vn makes it: the name looked at first (it may be missing), the
+// open (a new file made exclusively, for its user alone), then the
+// descriptor looked at.
+int open_file(int flags) {
+  look_at_name();
+  const int fd = ::openat(directory, kName, flags | kOpenFlags, 0600);
   if (fd < 0) fail("open");
+  struct stat st;
   if (::fstat(fd, &st) < 0) fail("fstat");
   return fd;
+}
+
+void delete_file() {
+  if (::unlinkat(directory, kName, 0) < 0) fail("unlink");
 }
 
 void close_file(int fd) {
@@ -120,7 +134,7 @@ std::int64_t draw(std::int64_t counter) {
 }
 
 void sequential_group(std::int64_t count) {
-  int fd = open_file(O_WRONLY | O_CREAT);
+  int fd = open_file(O_WRONLY | O_CREAT | O_EXCL);
   if (::ftruncate(fd, 0) < 0) fail("ftruncate");
   for (std::int64_t i = 0; i < count; ++i) write_bytes(fd, line.data(), line.size());
   file_size(fd);
@@ -133,17 +147,17 @@ void sequential_group(std::int64_t count) {
     if (got == 0) break;
   }
   close_file(fd);
-  if (::unlink(path.c_str()) < 0) fail("unlink");
+  delete_file();
 }
 
 void random_group(std::int64_t count) {
-  int fd = open_file(O_RDWR | O_CREAT);
+  int fd = open_file(O_RDWR | O_CREAT | O_EXCL);
   for (std::int64_t n = 1; n <= count; ++n) put_record(fd, n);
   file_size(fd);
   close_file(fd);
 
   // The three stepping passes share one open.
-  fd = open_file(O_RDWR | O_CREAT);
+  fd = open_file(O_RDWR);
   seek(fd, 0);
   for (std::int64_t n = 1; n <= count; ++n) get_record(fd, n);
   seek(fd, 0);
@@ -154,7 +168,7 @@ void random_group(std::int64_t count) {
 
   const std::int64_t half = count / 2;
   // Crescendo: 1, N, 2, N - 1, ... up to the half-way index.
-  fd = open_file(O_RDWR | O_CREAT);
+  fd = open_file(O_RDWR);
   seek(fd, 0);
   for (std::int64_t n = 1; n <= half; ++n) {
     get_record(fd, n);
@@ -163,7 +177,7 @@ void random_group(std::int64_t count) {
   close_file(fd);
 
   // Butterfly: h, h - 1, h + 1, h - 2, ..., 2h - 2, 1.
-  fd = open_file(O_RDWR | O_CREAT);
+  fd = open_file(O_RDWR);
   for (std::int64_t k = 1; k < half; ++k) {
     get_record(fd, half + k - 1);
     get_record(fd, half - k);
@@ -172,14 +186,14 @@ void random_group(std::int64_t count) {
 
   // Random read/write: each counter re-seeds from the clock, reads at the
   // first draw and writes at the second.
-  fd = open_file(O_RDWR | O_CREAT);
+  fd = open_file(O_RDWR);
   for (std::int64_t c = 1; c <= count; ++c) {
     reseed(clock_seconds());
     get_record(fd, draw(c));
     put_record(fd, draw(c));
   }
   close_file(fd);
-  if (::unlink(path.c_str()) < 0) fail("unlink");
+  delete_file();
 }
 
 bool parse_whole(const char* text, long long low, long long high, long long& value) {
@@ -201,7 +215,8 @@ int main(int argc, char** argv) {
   }
   tzset();
   record_length = static_cast<int>(sample) + 2;
-  path = std::string(argv[3]) + "/TEST$$VN.SPD";
+  directory = ::open(argv[3], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) fail("open the directory");
   line.assign(static_cast<std::size_t>(sample), '9');
   line.push_back('\r');
   line.push_back('\n');
@@ -210,6 +225,7 @@ int main(int argc, char** argv) {
   record[1] = static_cast<char>(sample >> 8);
   buffer.resize(static_cast<std::size_t>(record_length));
 
+  look_at_name();
   sequential_group(count);
   random_group(count);
   return 0;

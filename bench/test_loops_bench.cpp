@@ -40,7 +40,7 @@ constexpr int kRecords = 1000;
 // a record's bytes, writes and positionings succeed.
 class NullFileHost final : public FileHost {
  public:
-  int open(const char*, int, mode_t) override { return 1000; }
+  int open(int, const char*, int, mode_t) override { return 1000; }
   int close(int) override { return 0; }
   ssize_t read(int, void* buffer, std::size_t count) override {
     if (lines_left_ >= 0 && count > 2) {
@@ -67,19 +67,22 @@ class NullFileHost final : public FileHost {
     size = 34 * kRecords;
     return 0;
   }
-  int file_type(int, mode_t& type) override {
-    type = S_IFREG;
+  int file_facts(int, FileFacts& facts) override {
+    facts.type = S_IFREG;
+    facts.links = 1;
+    facts.owned_by_user = true;
     return 0;
   }
-  int entry_type(const char*, mode_t& type) override {
-    type = S_IFREG;
-    return 0;
-  }
-  int unlink(const char*) override { return 0; }
-  int check_directory(const char*) override { return 0; }
-  int list_directory(const char*, std::vector<std::string>&) override { return 0; }
+  int entry_facts(int, const char*, FileFacts& facts) override { return file_facts(0, facts); }
+  int unlink(int, const char*) override { return 0; }
+  int check_directory(int, const char*) override { return 0; }
+  int list_directory(int, const char*, std::vector<std::string>&) override { return 0; }
   int sync_file_system(const char*) override { return 0; }
-  int lock_directory(const char*) override { return -ENOLCK; }
+  int lock_directory(int) override { return -ENOLCK; }
+  int lock_file(int) override { return -ENOLCK; }
+  int test_file_locks(int) override { return -ENOLCK; }
+  bool locks_only_this_mount(int) override { return false; }
+  int duplicate(int) override { return -ENOLCK; }
 
   // The next input open reads kRecords lines (-1: record reads only).
   void expect_lines() { lines_left_ = kRecords; }

@@ -19,23 +19,27 @@ namespace {
 // Only directory checks are expected; any other call is a fault.
 class DirectoryOnlyHost final : public FileHost {
  public:
-  int open(const char*, int, mode_t) override { std::abort(); }
+  int open(int, const char*, int, mode_t) override { std::abort(); }
   int close(int) override { std::abort(); }
   ssize_t read(int, void*, std::size_t) override { std::abort(); }
   ssize_t write(int, const void*, std::size_t) override { std::abort(); }
   off_t seek(int, off_t) override { std::abort(); }
   int truncate(int, off_t) override { std::abort(); }
   int file_size(int, std::int64_t&) override { std::abort(); }
-  int file_type(int, mode_t&) override { std::abort(); }
-  int entry_type(const char*, mode_t&) override { std::abort(); }
-  int unlink(const char*) override { std::abort(); }
-  int check_directory(const char* path) override {
+  int file_facts(int, FileFacts&) override { std::abort(); }
+  int entry_facts(int, const char*, FileFacts&) override { std::abort(); }
+  int unlink(int, const char*) override { std::abort(); }
+  int check_directory(int, const char* path) override {
     const std::string_view p(path);
     return p == "/vn/c" || p == "/" ? 0 : -ENOENT;
   }
-  int list_directory(const char*, std::vector<std::string>&) override { std::abort(); }
+  int list_directory(int, const char*, std::vector<std::string>&) override { std::abort(); }
   int sync_file_system(const char*) override { std::abort(); }
-  int lock_directory(const char*) override { std::abort(); }
+  int lock_directory(int) override { std::abort(); }
+  int lock_file(int) override { std::abort(); }
+  int test_file_locks(int) override { std::abort(); }
+  bool locks_only_this_mount(int) override { std::abort(); }
+  int duplicate(int) override { std::abort(); }
 };
 
 void require(bool condition) {

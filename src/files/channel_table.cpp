@@ -12,11 +12,13 @@
 #include "base/break_check.h"
 #include "base/error_number.h"
 #include "files/channel_state.h"
+#include "files/drive_lock.h"
 #include "files/drive_map.h"
 #include "files/file_host.h"
 #include "files/file_names.h"
 #include "files/host_errors.h"
 #include "files/host_transfers.h"
+#include "files/own_files.h"
 
 using channel_detail::Channel;
 using channel_detail::channels;
@@ -39,7 +41,12 @@ constexpr int kDefaultLineBuffer = 512;
 // is kept; it does not change reads and writes of regular files, and
 // clearing it would cost every open one more call.
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-constexpr mode_t kCreateMode = 0666;
+// A file the program makes is readable and writable by its user alone:
+// nobody else can change it under a run.
+constexpr mode_t kCreateMode = 0600;
+// A missing file is made exclusively, so that nothing put at the name
+// meanwhile (a link to another file) is taken for the new one.
+constexpr int kCreateFlags = O_CREAT | O_EXCL;
 
 void close_channel(int number) {
   constexpr const char* kWhere = "close_all_files";
@@ -49,65 +56,71 @@ void close_channel(int number) {
   if (result < 0) raise_error(transfer_error(-result), kWhere);
 }
 
-// True when something other than a regular file (a FIFO, a socket, a
-// device, a directory, a link) is at `path`.
-bool is_not_regular_file(const char* path) {
-  mode_t type = 0;
-  return file_host().entry_type(path, type) == 0 && type != S_IFREG;
+// The refusal of what is at the name now (75 for anything but a regular
+// file, 70 for a file the program may not use), or 0 when nothing is there
+// or it cannot be looked at.
+ErrorNumber refusal_at(const FileName& name) {
+  FileFacts facts;
+  if (file_host().entry_facts(name.base, name.path_from_base.c_str(), facts) < 0) return 0;
+  return refusal_of(facts);
 }
 
-// Opens (and for output or random access creates) the host file. Anything
-// but a regular file at the name is refused (75) and left as it is: it is
-// looked at before the open, so that a peer waiting at a FIFO is not woken,
-// and the descriptor is looked at after it, in case the entry was replaced
-// in between.
+// Opens the file in `mode` with `create` (0 or kCreateFlags) added: input
+// reads, output writes, random access reads and writes, falling back to
+// write-only, then read-only access.
+int open_in_mode(const FileName& name, int mode, int create) {
+  FileHost& host = file_host();
+  const int base = name.base;
+  const char* path = name.path_from_base.c_str();
+  if (mode == kModeInput) return host.open(base, path, O_RDONLY | kOpenFlags, 0);
+  if (mode == kModeOutput) return host.open(base, path, O_WRONLY | create | kOpenFlags, kCreateMode);
+  int fd = host.open(base, path, O_RDWR | create | kOpenFlags, kCreateMode);
+  if (is_access_denied(-fd)) fd = host.open(base, path, O_WRONLY | create | kOpenFlags, kCreateMode);
+  if (is_access_denied(-fd)) fd = host.open(base, path, O_RDONLY | create | kOpenFlags, kCreateMode);
+  return fd;
+}
+
+// Opens (and for output or random access creates) the host file; only a
+// file the program may use is kept (files/own_files.h). What is at the
+// name is looked at before the open, so that a peer waiting at a FIFO is
+// not woken and a file the program may not use is not opened; a missing
+// file is made exclusively; and the descriptor is looked at after the
+// open, in case the entry was replaced in between. A refused entry is
+// left as it is.
 int open_host_file(const FileName& name, int mode) {
   FileHost& host = file_host();
-  const char* path = name.host_path.c_str();
-  if (is_not_regular_file(path)) {
-    raise_error(error::kPathFileAccessError, "open_file");
+  FileFacts facts;
+  const bool exists = host.entry_facts(name.base, name.path_from_base.c_str(), facts) == 0;
+  if (exists) {
+    if (const ErrorNumber refusal = refusal_of(facts)) raise_error(refusal, "open_file");
   }
-  int fd;
-  switch (mode) {
-    case kModeInput:
-      fd = host.open(path, O_RDONLY | kOpenFlags, 0);
-      if (fd == -ENOENT) {
-        // A missing file in an existing directory, or a missing directory.
-        raise_error(host.check_directory(name.host_directory.c_str()) == 0
-                        ? error::kFileNotFound
-                        : error::kPathNotFound,
-                    "open_file");
-      }
-      break;
-    case kModeOutput:
-      fd = host.open(path, O_WRONLY | O_CREAT | kOpenFlags, kCreateMode);
-      break;
-    default:
-      // Random access falls back to write-only, then read-only access.
-      fd = host.open(path, O_RDWR | O_CREAT | kOpenFlags, kCreateMode);
-      if (is_access_denied(-fd)) {
-        fd = host.open(path, O_WRONLY | O_CREAT | kOpenFlags, kCreateMode);
-      }
-      if (is_access_denied(-fd)) {
-        fd = host.open(path, O_RDONLY | O_CREAT | kOpenFlags, kCreateMode);
-      }
-      break;
+  const bool create = !exists && mode != kModeInput;
+  const int fd = open_in_mode(name, mode, create ? kCreateFlags : 0);
+  if (fd == -ENOENT && mode == kModeInput) {
+    // A missing file in an existing directory, or a missing directory.
+    raise_error(host.check_directory(name.base, name.directory_from_base.c_str()) == 0
+                    ? error::kFileNotFound
+                    : error::kPathNotFound,
+                "open_file");
   }
   if (fd < 0) {
     // A socket, or a FIFO without a reader for writing, refuses with ENXIO,
-    // which otherwise means a drive that is not ready.
-    if (fd == -ENXIO && is_not_regular_file(path)) {
-      raise_error(error::kPathFileAccessError, "open_file");
+    // which otherwise means a drive that is not ready; the exclusive
+    // creation meets whatever came to the name since it was looked at.
+    if (fd == -ENXIO || fd == -EEXIST) {
+      if (const ErrorNumber refusal = refusal_at(name)) raise_error(refusal, "open_file");
     }
     raise_error(open_error(-fd, mode), "open_file");
   }
-  mode_t type = 0;
-  const int checked = host.file_type(fd, type);
-  if (checked < 0 || type != S_IFREG) {
+  const int checked = host.file_facts(fd, facts);
+  const ErrorNumber refusal = checked < 0 ? open_error(-checked, mode) : refusal_of(facts);
+  if (refusal != 0) {
     host.close(fd);
-    raise_error(checked < 0 ? open_error(-checked, mode)
-                            : error::kPathFileAccessError,
-                "open_file");
+    raise_error(refusal, "open_file");
+  }
+  if (create) {
+    note_made_file(name, facts);
+    guard_made_file(fd);
   }
   return fd;
 }

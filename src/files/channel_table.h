@@ -27,13 +27,16 @@ inline constexpr int kLengthNotGiven = -1;
 // Opens `name` on `channel` (1 to 255) in mode 1, 2 or 4 with the buffer or
 // record length `length` (kLengthNotGiven: 128 for records, 512 for lines;
 // 0, below -1 or above 32767: 5). Output and random access create a missing
-// file; output empties the file at its first buffer write or its close.
-// Refuses anything but a regular file at the name (75) without waiting for
-// it or changing it: a symbolic link is not followed, a FIFO, a socket or a
-// directory is left as it is. Checks in this order: the name (64), the
-// channel (52, then 55 when open), the mode (54), the length (5), for
-// output the file open on another channel (55); only then the drive (76
-// when unmapped or its directory is missing) and the host file.
+// file, exclusively and readable and writable by the user alone; output
+// empties the file at its first buffer write or its close. Opens only a
+// file the program may use (files/own_files.h): anything but a regular file
+// at the name is refused (75), another user's file or one with a second
+// name (70), without waiting for it or changing it: a symbolic link is not
+// followed, a FIFO, a socket or a directory is left as it is. Checks in
+// this order: the name (64), the channel (52, then 55 when open), the mode
+// (54), the length (5), for output the file open on another channel (55);
+// only then the drive (76 when unmapped or its directory is missing) and
+// the host file.
 void open_file(std::string_view name, int channel, int length, int mode);
 
 // Writes out pending line output and closes every open channel. A channel

@@ -1,5 +1,6 @@
 #include "files/drive_map.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,6 +15,11 @@
 namespace {
 
 std::array<std::string, 26> drive_directories;
+std::array<int, 26> drive_bases = [] {
+  std::array<int, 26> none;
+  none.fill(-1);
+  return none;
+}();
 
 // Index 0 to 25 of letter `letter` in either case, or -1.
 int drive_index(char letter) {
@@ -66,7 +72,7 @@ const std::string* mapped_directory(char letter) {
 const std::string& drive_directory(char letter) {
   const std::string* directory = mapped_directory(letter);
   if (directory == nullptr) raise_error(error::kPathNotFound, "drive_directory");
-  const int failure = file_host().check_directory(directory->c_str());
+  const int failure = file_host().check_directory(AT_FDCWD, directory->c_str());
   if (failure != 0) {
     // A drive that is there but fails (no medium, I/O error) says so;
     // anything else means the directory is missing.
@@ -79,11 +85,24 @@ const std::string& drive_directory(char letter) {
   return *directory;
 }
 
+void set_drive_base(char letter, int fd) {
+  const int index = drive_index(letter);
+  if (index >= 0) drive_bases[index] = fd;
+}
+
+int drive_base(char letter) {
+  const int index = drive_index(letter);
+  return index >= 0 && !drive_directories[index].empty() ? drive_bases[index] : -1;
+}
+
 void set_drive_directory(char letter, std::string directory) {
   const int index = drive_index(letter);
-  if (index >= 0) drive_directories[index] = std::move(directory);
+  if (index < 0) return;
+  drive_directories[index] = std::move(directory);
+  drive_bases[index] = -1;
 }
 
 void clear_drive_map() {
   for (std::string& directory : drive_directories) directory.clear();
+  drive_bases.fill(-1);
 }

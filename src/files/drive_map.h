@@ -25,8 +25,20 @@ const std::string& drive_directory(char letter);
 // or not a letter. Does not touch the host.
 const std::string* mapped_directory(char letter);
 
-// Test hook: maps `letter` to `directory` (used as given; empty unmaps).
+// Makes `fd`, an open descriptor of drive `letter`'s directory, the
+// drive's base: every later name on the drive is placed relative to it
+// (files/file_names.h), so that the directory opened once is the directory
+// every file operation meets, whatever is later renamed or linked into
+// its path. The caller keeps the descriptor open and gives the base up
+// (-1) before closing it.
+void set_drive_base(char letter, int fd);
+
+// The base descriptor of drive `letter`, or -1 when it has none.
+int drive_base(char letter);
+
+// Test hook: maps `letter` to `directory` (used as given; empty unmaps),
+// without a base.
 void set_drive_directory(char letter, std::string directory);
 
-// Test hook: unmaps every letter.
+// Test hook: unmaps every letter and forgets every base.
 void clear_drive_map();

@@ -14,12 +14,25 @@
 #include <string>
 #include <vector>
 
+// What the system shows of a file (fstat(2)): enough to tell whether the
+// program may use it.
+struct FileFacts {
+  mode_t type = 0;             // the type bits, S_IFMT
+  nlink_t links = 0;           // names the file has
+  bool owned_by_user = false;  // owned by the process's effective user
+  dev_t device = 0;            // with `inode`, which file this is
+  ino_t inode = 0;
+};
+
+// The calls that take a path take a directory descriptor too, as openat(2)
+// does: the path is relative to `directory` (AT_FDCWD: the working
+// directory; an absolute path ignores it).
 class FileHost {
  public:
   virtual ~FileHost() = default;
 
-  // open(2): `flags` as for open; `mode` is used when creating.
-  virtual int open(const char* path, int flags, mode_t mode) = 0;
+  // openat(2): `flags` as for open; `mode` is used when creating.
+  virtual int open(int directory, const char* path, int flags, mode_t mode) = 0;
   virtual int close(int fd) = 0;
   virtual ssize_t read(int fd, void* buffer, std::size_t count) = 0;
   virtual ssize_t write(int fd, const void* buffer, std::size_t count) = 0;
@@ -27,26 +40,39 @@ class FileHost {
   virtual int truncate(int fd, off_t length) = 0;  // ftruncate(2)
   // The file's size from fstat(2) in `size`; the file position is untouched.
   virtual int file_size(int fd, std::int64_t& size) = 0;
-  // The type bits (S_IFMT) of the open file, from fstat(2), in `type`.
-  virtual int file_type(int fd, mode_t& type) = 0;
-  // The type bits of the entry at `path` itself, from lstat(2): a link is
-  // not followed.
-  virtual int entry_type(const char* path, mode_t& type) = 0;
-  virtual int unlink(const char* path) = 0;
+  // The facts of the open file, from fstat(2).
+  virtual int file_facts(int fd, FileFacts& facts) = 0;
+  // The facts of the entry at `path` itself, from fstatat(2) with
+  // AT_SYMLINK_NOFOLLOW: a link is not followed.
+  virtual int entry_facts(int directory, const char* path, FileFacts& facts) = 0;
+  virtual int unlink(int directory, const char* path) = 0;  // unlinkat(2)
   // 0 when `path` is a directory (following links), else minus an errno
   // (-ENOTDIR when it exists but is no directory).
-  virtual int check_directory(const char* path) = 0;
+  virtual int check_directory(int directory, const char* path) = 0;
   // Appends the names of the entries of directory `path` that are not
   // directories themselves (a symbolic link counts as a file) to `names`.
-  virtual int list_directory(const char* path,
+  virtual int list_directory(int directory, const char* path,
                              std::vector<std::string>& names) = 0;
   // syncfs(2) on the file system that holds directory `path`.
   virtual int sync_file_system(const char* path) = 0;
-  // An exclusive advisory lock (flock(2), without waiting) on directory
-  // `path`, through a descriptor of its own (closed on exec): the
-  // descriptor, which holds the lock until it is closed, or minus the errno
-  // (-EWOULDBLOCK while another descriptor holds it).
-  virtual int lock_directory(const char* path) = 0;
+  // An exclusive advisory lock (flock(2), without waiting) on the open
+  // directory `fd`, held until its last descriptor is closed: 0, or minus
+  // the errno (-EWOULDBLOCK while another descriptor holds it).
+  virtual int lock_directory(int fd) = 0;
+  // An exclusive lock on the whole of the open file `fd` (an open file
+  // description lock, fcntl(2) F_OFD_SETLK, without waiting), held until
+  // the last descriptor of that opening is closed: 0, or minus the errno
+  // (-EAGAIN while another opening holds one). `fd` is open for writing.
+  virtual int lock_file(int fd) = 0;
+  // 0 when the file system of the open directory `fd` takes file locks (an
+  // F_OFD_GETLK query on the directory), else minus the errno.
+  virtual int test_file_locks(int fd) = 0;
+  // True when the file system of `fd` is one whose locks keep out only the
+  // processes that reach it through the same mount (FUSE).
+  virtual bool locks_only_this_mount(int fd) = 0;
+  // A second descriptor of the same opening (closed on exec), or minus the
+  // errno.
+  virtual int duplicate(int fd) = 0;
 };
 
 namespace file_host_detail {

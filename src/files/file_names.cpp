@@ -155,11 +155,26 @@ FileName normalise_name(std::string_view name, NameUse use) {
 }
 
 void place_on_host(FileName& name) {
-  const std::string& root = drive_directory(name.drive);
+  const int base = drive_base(name.drive);
+  const std::string& root = base >= 0 ? *mapped_directory(name.drive) : drive_directory(name.drive);
   name.host_directory = name.directory_path.empty()
                             ? root
                             : join_host(root, name.directory_path);
   name.host_path = join_host(name.host_directory, name.last_part);
+  if (base < 0) {
+    name.base = AT_FDCWD;
+    name.directory_from_base = name.host_directory;
+    name.path_from_base = name.host_path;
+    return;
+  }
+  name.base = base;
+  if (name.directory_path.empty()) {
+    name.directory_from_base = ".";
+    name.path_from_base = name.last_part;
+  } else {
+    name.directory_from_base = name.directory_path;
+    name.path_from_base = join_host(name.directory_path, name.last_part);
+  }
 }
 
 bool is_dos_file_name(std::string_view name) {

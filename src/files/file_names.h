@@ -3,6 +3,8 @@
 // matching of 8.3 patterns.
 #pragma once
 
+#include <fcntl.h>
+
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,12 @@ struct FileName {
   // Filled in by place_on_host:
   std::string host_directory;  // host directory holding the last part
   std::string host_path;       // host_directory joined with the last part
+  // Where the file calls reach them: `base` is the drive's base descriptor
+  // (files/drive_map.h) and the two paths are relative to it ("." for the
+  // drive's own directory); without a base, AT_FDCWD and the host paths.
+  int base = AT_FDCWD;
+  std::string directory_from_base;
+  std::string path_from_base;
 };
 
 // Normalises `name`: "X:" names drive X (else the current drive), a slash
@@ -33,9 +41,10 @@ struct FileName {
 // business of place_on_host.
 FileName normalise_name(std::string_view name, NameUse use);
 
-// Sets host_directory and host_path of a normalised name from its drive's
-// directory. Raises 76 for a drive that is no letter, is not mapped or whose
-// directory is missing; a drive failure of that check raises its own number.
+// Sets the host places of a normalised name from its drive's directory.
+// Raises 76 for a drive that is no letter, is not mapped or whose directory
+// is missing; a drive failure of that check raises its own number. A drive
+// with a base is not looked at: its directory is open.
 void place_on_host(FileName& name);
 
 // True when host file name `name` is a DOS file name as normalisation

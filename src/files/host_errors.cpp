@@ -1,6 +1,9 @@
 #include "files/host_errors.h"
 
+#include <string.h>
+
 #include <cerrno>
+#include <string>
 
 #include "files/channel_table.h"
 
@@ -67,6 +70,7 @@ ErrorNumber open_error(int errno_value, int mode) {
     case ENOTDIR:
       return error::kPathNotFound;
     case EAGAIN:  // a lease held by another program, met without waiting
+    case EEXIST:  // an exclusive creation met a file put at the name meanwhile
       return error::kPermissionDenied;
     case EACCES:
     case EPERM:
@@ -98,4 +102,9 @@ ErrorNumber listing_error(int errno_value) {
   if (is_access_denied(errno_value)) return error::kPathFileAccessError;
   if (const ErrorNumber drive = drive_condition_error(errno_value)) return drive;
   return error::kFileNotFound;
+}
+
+std::string errno_name(int errno_value) {
+  const char* name = ::strerrorname_np(errno_value);
+  return name != nullptr ? name : std::to_string(errno_value);
 }

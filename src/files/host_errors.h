@@ -2,6 +2,8 @@
 // errno maps of every file operation.
 #pragma once
 
+#include <string>
+
 #include "base/error_number.h"
 
 // The number of a failure that the drive itself reports (write-protected,
@@ -25,7 +27,8 @@ bool is_access_denied(int errno_value);
 ErrorNumber seek_error(int errno_value);
 
 // The number of a refused open in mode `mode` (kModeInput, kModeOutput or
-// kModeRandom): 76 for a missing directory, 70 for a lease held elsewhere,
+// kModeRandom): 76 for a missing directory, 70 for a lease held elsewhere
+// or a name taken before an exclusive creation,
 // 75 for a refused access, a directory or a symbolic link, 64 for a name too
 // long, a drive condition; no room for a new entry (ENOSPC, EDQUOT): 53 for
 // input, else 67; any other refusal: 53 for input, 67 for output, 75 for
@@ -40,3 +43,6 @@ ErrorNumber delete_error(int errno_value);
 // The number of a directory that cannot be listed: 76 when it is missing or
 // no directory, 75 for a refused access, a drive condition, else 53.
 ErrorNumber listing_error(int errno_value);
+
+// The symbolic name of `errno_value` ("ENOLCK"), or its number as text.
+std::string errno_name(int errno_value);

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "files/counted_transfers.h"
@@ -26,12 +28,22 @@ bool is_directory_entry(DIR* dir, const dirent& entry) {
          S_ISDIR(st.st_mode);
 }
 
+FileFacts facts_of(const struct stat& st) {
+  FileFacts facts;
+  facts.type = st.st_mode & S_IFMT;
+  facts.links = st.st_nlink;
+  facts.owned_by_user = st.st_uid == ::geteuid();
+  facts.device = st.st_dev;
+  facts.inode = st.st_ino;
+  return facts;
+}
+
 class PosixFileHost final : public FileHost {
  public:
-  int open(const char* path, int flags, mode_t mode) override {
+  int open(int directory, const char* path, int flags, mode_t mode) override {
     int fd;
     do {
-      fd = ::open(path, flags, mode);
+      fd = ::openat(directory, path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return result_of(fd);
   }
@@ -67,32 +79,40 @@ class PosixFileHost final : public FileHost {
     return 0;
   }
 
-  int file_type(int fd, mode_t& type) override {
+  int file_facts(int fd, FileFacts& facts) override {
     struct stat st;
     if (::fstat(fd, &st) < 0) return -errno;
-    type = st.st_mode & S_IFMT;
+    facts = facts_of(st);
     return 0;
   }
 
-  int entry_type(const char* path, mode_t& type) override {
+  int entry_facts(int directory, const char* path, FileFacts& facts) override {
     struct stat st;
-    if (::lstat(path, &st) < 0) return -errno;
-    type = st.st_mode & S_IFMT;
+    if (::fstatat(directory, path, &st, AT_SYMLINK_NOFOLLOW) < 0) return -errno;
+    facts = facts_of(st);
     return 0;
   }
 
-  int unlink(const char* path) override { return result_of(::unlink(path)); }
+  int unlink(int directory, const char* path) override {
+    return result_of(::unlinkat(directory, path, 0));
+  }
 
-  int check_directory(const char* path) override {
+  int check_directory(int directory, const char* path) override {
     struct stat st;
-    if (::stat(path, &st) < 0) return -errno;
+    if (::fstatat(directory, path, &st, 0) < 0) return -errno;
     return S_ISDIR(st.st_mode) ? 0 : -ENOTDIR;
   }
 
-  int list_directory(const char* path,
+  int list_directory(int directory, const char* path,
                      std::vector<std::string>& names) override {
-    DIR* dir = ::opendir(path);
-    if (dir == nullptr) return -errno;
+    const int fd = open(directory, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return fd;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      const int failure = -errno;
+      ::close(fd);
+      return failure;
+    }
     int failure = 0;
     for (;;) {
       errno = 0;
@@ -108,25 +128,45 @@ class PosixFileHost final : public FileHost {
   }
 
   int sync_file_system(const char* path) override {
-    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int fd = open(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return fd;
     const int r = result_of(::syncfs(fd));
     ::close(fd);
     return r;
   }
 
-  int lock_directory(const char* path) override {
-    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0) return fd;
+  int lock_directory(int fd) override {
     int r;
     do {
       r = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (r < 0 && errno == EINTR);
-    if (r == 0) return fd;
-    const int failure = -errno;
-    ::close(fd);
-    return failure;
+    return result_of(r);
   }
+
+  int lock_file(int fd) override {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    int r;
+    do {
+      r = ::fcntl(fd, F_OFD_SETLK, &whole);
+    } while (r < 0 && errno == EINTR);
+    return r < 0 && errno == EACCES ? -EAGAIN : result_of(r);
+  }
+
+  int test_file_locks(int fd) override {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return result_of(::fcntl(fd, F_OFD_GETLK, &whole));
+  }
+
+  bool locks_only_this_mount(int fd) override {
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == FUSE_SUPER_MAGIC;
+  }
+
+  int duplicate(int fd) override { return result_of(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 };
 
 }  // namespace

@@ -17,6 +17,9 @@ struct DriveFacts {
   std::optional<std::uint64_t> free_bytes;   // available to the user
   std::optional<std::string> device_model;
   std::optional<bool> rotational;
+  // What kept other runs off the drive: "directory lock", "test file lock
+  // (EACCES)", "none (ENOLCK)", ...; empty when no guard was tried.
+  std::optional<std::string> guard;
 };
 
 struct SystemFacts {

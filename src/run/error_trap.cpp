@@ -8,6 +8,7 @@
 #include "files/channel_table.h"
 #include "run/run_endings.h"
 #include "workload/run_settings.h"
+#include "workload/test_file.h"
 
 namespace {
 
@@ -73,6 +74,9 @@ void error_trap(ErrorNumber number) {
     print_text(message, true);
   }
   close_all_files();
+  // A full drive is left as it was found: the partial test file goes, and
+  // a report for the same drive then has room.
+  if (number == error::kDiskFull) remove_partial_test_file();
   end_program(error_status(number));
 }
 

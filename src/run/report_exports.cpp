@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/program_end.h"
+#include "files/drive_lock.h"
 #include "files/drive_map.h"
 #include "host/drive_facts.h"
 #include "host/local_time.h"
@@ -19,6 +20,7 @@ namespace {
 
 struct PlannedExports {
   std::vector<ExportTarget> targets;
+  std::vector<ReportFile> files;  // by target, prepared before the run
   std::vector<std::string> arguments;
   std::string started;
   DriveFacts drive;
@@ -42,11 +44,16 @@ std::string report_text(ExportFormat format, const RunReport& report) {
 }  // namespace
 
 std::string prepare_exports(const CommandWords& words) {
-  for (const ExportTarget& target : words.exports) {
-    const std::string problem = report_file_problem(target.file);
-    if (!problem.empty()) return std::string(export_option_name(target.format)) + ": " + problem;
-  }
   PlannedExports& exports = planned();
+  for (const ExportTarget& target : words.exports) {
+    ReportFile file;
+    const std::string problem = prepare_report_file(target.file, file);
+    if (!problem.empty()) {
+      discard_exports();
+      return std::string(export_option_name(target.format)) + ": " + problem;
+    }
+    exports.files.push_back(file);
+  }
   exports.targets = words.exports;
   exports.arguments = words.arguments;
   exports.started = local_time_now();
@@ -69,18 +76,31 @@ void note_drive_before_run(const RunSettings& settings) {
   }
 }
 
+void discard_exports() {
+  PlannedExports& exports = planned();
+  for (ReportFile& file : exports.files) discard_report_file(file);
+  exports.files.clear();
+  exports.targets.clear();
+}
+
 bool write_exports() {
-  const PlannedExports& exports = planned();
-  if (exports.targets.empty() || run_ending().usage_shown) return true;
+  PlannedExports& exports = planned();
+  if (exports.targets.empty()) return true;
+  if (run_ending().usage_shown) {
+    discard_exports();
+    return true;
+  }
   RunReport report = make_run_report(run_settings(), run_measures(), run_ending());
   report.started = exports.started;
   report.ended = local_time_now();
   report.command_line = exports.arguments;
   report.drive = exports.drive;
+  if (const std::string guard = guard_description(); !guard.empty()) report.drive.guard = guard;
   report.system = read_system_facts();
   bool all_written = true;
-  for (const ExportTarget& target : exports.targets) {
-    const std::string failure = write_report_file(target.file, report_text(target.format, report));
+  for (std::size_t i = 0; i < exports.targets.size(); ++i) {
+    const ExportTarget& target = exports.targets[i];
+    const std::string failure = write_report_file(exports.files[i], report_text(target.format, report));
     if (!failure.empty()) {
       tell_user(std::string(export_option_name(target.format)) + ": could not write " +
                 target.file + ": " + failure);

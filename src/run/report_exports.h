@@ -11,9 +11,15 @@
 #include "workload/run_settings.h"
 
 // Keeps the reports asked for in `words` and the command line, and notes
-// the time the program started. Returns the line to show when a report's
-// file cannot be written ("--export-json: no directory /x"), else empty.
+// the time the program started. Each report's file is prepared now
+// (host/report_files.h: a temporary file made in its final directory).
+// Returns the line to show when a report's file cannot be written
+// ("--export-json: no directory /x"), else empty; then nothing is kept.
 std::string prepare_exports(const CommandWords& words);
+
+// Gives up every prepared report without writing it (a run that ends
+// before it starts): FILE is left as it was.
+void discard_exports();
 
 // Reads the facts of the drive named by `settings` when a report was asked
 // for; nothing otherwise. Called once the drive is known, before the first
@@ -21,7 +27,8 @@ std::string prepare_exports(const CommandWords& words);
 void note_drive_before_run(const RunSettings& settings);
 
 // Writes each report asked for, in the order given, after the run has ended
-// and the console has been given back. A report that cannot be written
-// gives one line on standard error; the others are still written. False
-// when one could not be written.
+// and the console has been given back; after the usage screen it writes
+// none and discards them. A report that cannot be written gives one line
+// on standard error; the others are still written. False when one could
+// not be written.
 bool write_exports();

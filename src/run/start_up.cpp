@@ -131,6 +131,7 @@ int run_program(int argc, char** argv) {
     std::set_terminate(runtime_terminate);
     open_console_on_host();
   } catch (const std::bad_alloc&) {
+    discard_exports();
     report_out_of_memory();
     return kFailedStatus;
   }
@@ -142,6 +143,7 @@ int run_program(int argc, char** argv) {
     end = ending;
   }
   close_console_on_host();
+  tell_held_lines();
   const int status = status_after_run(end);
   if (end.signal != 0) end_by_signal(end.signal);
   return status;

@@ -12,6 +12,7 @@
 #include "run/author_credit.h"
 #include "run/report_exports.h"
 #include "run/run_endings.h"
+#include "run/user_message.h"
 #include "workload/ordered_reads.h"
 #include "workload/random_file_passes.h"
 #include "workload/random_read_write.h"
@@ -74,6 +75,11 @@ void run_tests() {
   // times: refused (70) before anything is touched. Taken before the start
   // readings, so that it is part of no result.
   lock_drive(settings.drive_letter);
+  if (const std::string notice = guard_notice(); !notice.empty()) tell_user_beside_screen(notice);
+  // A file left by an earlier run (after a break) goes now, outside every
+  // span, so that each test times only its own transfers and the first
+  // opening makes the file anew.
+  remove_leftover_test_file(settings);
   // The time spent at the prompt is part of no result.
   readings.run_start = start_reading();
   readings.run_start_ns = monotonic_nanoseconds();
@@ -81,8 +87,7 @@ void run_tests() {
   readings.write_start_ns = monotonic_nanoseconds();
   readings.sequential_start = start_reading();
   readings.sequential_start_ns = monotonic_nanoseconds();
-  // Opened for output in every mode: a file left by an earlier run is
-  // emptied, a missing one created.
+  // Opened for output in every mode: the file is made anew.
   open_test_file_for_output(settings);
   place_cursor(1, 5);
   print_text("Testing drive: ", false);

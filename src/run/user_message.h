@@ -1,6 +1,7 @@
 // The program's own lines outside the screen: bad options, reports that
-// cannot be written and an output that failed on standard error; the
-// answers of --help and --version on standard output.
+// cannot be written, an output that failed and a drive the run cannot
+// guard on standard error; the answers of --help and --version on
+// standard output.
 #pragma once
 
 #include <unistd.h>
@@ -39,3 +40,12 @@ inline bool answer_on_standard_output(std::string_view text) {
   tell_output_failure(failure);
   return false;
 }
+
+// tell_user while the console is attached: at once, or, when the screen is
+// drawn on a terminal (where the line would be lost under the screen), once
+// the screen has been given back (tell_held_lines).
+void tell_user_beside_screen(std::string_view line);
+
+// Writes the lines tell_user_beside_screen held back; call after the
+// console has been given back.
+void tell_held_lines();

@@ -57,6 +57,10 @@ std::string& read_buffer() {
   return buffer;
 }
 
+void remove_leftover_test_file(const RunSettings& settings) {
+  remove_leftover_file(settings.test_file_name);
+}
+
 void open_test_file_for_output(const RunSettings& settings) {
   open_test_file(settings, kModeOutput);
 }

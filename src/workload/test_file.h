@@ -12,6 +12,7 @@
 #include "files/channel_table.h"
 #include "files/file_deletion.h"
 #include "files/line_channels.h"
+#include "files/own_files.h"
 #include "files/record_channels.h"
 #include "workload/run_settings.h"
 
@@ -34,6 +35,10 @@ inline std::int32_t test_record_number(Whole counter);
 // The one text that receives every line and record read. Its storage is
 // kept from read to read; nothing looks at its content.
 std::string& read_buffer();
+
+// Removes a file left at `test_file_name` by an earlier run (see
+// remove_leftover_file, files/file_deletion.h).
+void remove_leftover_test_file(const RunSettings& settings);
 
 // Opens `test_file_name` on channel 1 with length test_record_length().
 // Output creates a missing file and empties an existing one at its first
@@ -78,6 +83,10 @@ void close_test_file();
 
 // Deletes `test_file_name`.
 void delete_test_file(const RunSettings& settings);
+
+// Deletes the test file this run made, when it is still at its name;
+// raises nothing (files/own_files.h).
+inline void remove_partial_test_file() { remove_made_file(); }
 
 // test_record_number for a counter that is not a whole number in range.
 std::int32_t rounded_record_number(double counter);

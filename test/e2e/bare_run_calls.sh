@@ -37,7 +37,7 @@ compare() {
   # A trace that caught nothing would compare equal: the run must have
   # deleted the file twice, last of all.
   expect_equal "N=$records F=$sample: deletes in vn's trace" 2 "$(grep -c '^unlink' "$work/vn.txt")"
-  expect_equal "N=$records F=$sample: vn's last call" unlink "$(tail -n 1 "$work/vn.txt" | cut -d'(' -f1)"
+  expect_equal "N=$records F=$sample: vn's last call" unlinkat "$(tail -n 1 "$work/vn.txt" | cut -d'(' -f1)"
   if ! cmp -s "$work/vn.txt" "$work/bare.txt"; then
     fail "N=$records F=$sample: calls differ (< vn, > bare): $(diff "$work/vn.txt" "$work/bare.txt" | head -6 | tr '\n' '|')"
   fi

@@ -13,7 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 # The calls on TEST$$VN.SPD, one per line, in a short form:
 # "lstat" (a look at the name itself), "open FLAGS", "fstat" (a look at the
 # descriptor), "write ASKED=GOT", "read ASKED=GOT", "lseek OFFSET",
-# "ftruncate LENGTH", "close", "unlink"; any other call by name.
+# "ftruncate LENGTH", "close"; any other call by name ("unlinkat").
 calls_on_test_file() {
   grep -F 'TEST$$VN.SPD' "$1" | sed -E 's/^[0-9]+ +//' | awk '
     {
@@ -41,7 +41,7 @@ opened() {
 # The calls expected of vn_file_probe T transfers COUNT SAMPLE_SIZE.
 expected_calls() {
   local count=$1 sample=$2 length=$(( $2 + 2 )) i
-  opened "O_WRONLY|O_CREAT|O_NONBLOCK|O_NOFOLLOW|O_CLOEXEC"
+  opened "O_WRONLY|O_CREAT|O_EXCL|O_NONBLOCK|O_NOFOLLOW|O_CLOEXEC"
   (( count > 0 )) && echo "ftruncate 0"
   for (( i = 1; i <= count; i++ )); do echo "write $length=$length"; done
   (( count == 0 )) && echo "ftruncate 0"
@@ -51,8 +51,8 @@ expected_calls() {
   for (( i = 1; i <= count; i++ )); do echo "read $length=$length"; done
   echo "read $length=0"
   echo "close"
-  echo "unlink"
-  opened "O_RDWR|O_CREAT|O_NONBLOCK|O_NOFOLLOW|O_CLOEXEC"
+  echo "unlinkat"
+  opened "O_RDWR|O_CREAT|O_EXCL|O_NONBLOCK|O_NOFOLLOW|O_CLOEXEC"
   for (( i = 1; i <= count; i++ )); do
     echo "lseek $(( (i - 1) * length )) SEEK_SET"
     echo "write 2=2"
@@ -65,7 +65,7 @@ expected_calls() {
   done
   echo "fstat"
   echo "close"
-  echo "unlink"
+  echo "unlinkat"
 }
 
 failures=0

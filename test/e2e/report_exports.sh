@@ -222,15 +222,15 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the full and read-only drives are skipped"
   finish
 fi
-if ! mount_tmpfs "$work/full" size=64k || ! mount_tmpfs "$work/ro" ro,size=64k; then
+if ! mount_tmpfs "$work/full" size=64k || ! mount_tmpfs "$work/ro" ro,size=64k ||
+   ! mount_tmpfs "$work/filled" size=64k; then
   echo "cannot mount tmpfs: the full and read-only drives are skipped"
   finish
 fi
 
 # --- A full drive: the report says the run ended in error 61 with the
-# trap's text, after no test; a report meant for the full drive itself
-# cannot be written: one line on standard error, the earlier report there
-# kept whole, no temporary file, the run's status as it was (61).
+# trap's text, after no test. The partial test file goes, so a report for
+# the same drive is then written.
 printf 'earlier\n' >"$work/full/r.csv"
 VN_DRIVE_F="$work/full" timeout 30 "$VN_BIN" /D:F --export-json "$work/error.json" \
   --export-csv "$work/full/r.csv" </dev/null >/dev/null 2>"$work/err.txt"
@@ -240,10 +240,22 @@ expect_equal "full drive ending" \
   "$(jq -c .ending "$work/error.json")"
 expect_equal "full drive tests" "[]" "$(jq -c .tests "$work/error.json")"
 expect_equal "full drive facts" '["F","tmpfs"]' "$(jq -c '[.drive.letter, .drive.file_system]' "$work/error.json")"
-expect_equal "report on the full drive" \
-  "vn: --export-csv: could not write $work/full/r.csv: No space left on device" "$(cat "$work/err.txt")"
-expect_equal "earlier report on the full drive" earlier "$(cat "$work/full/r.csv")"
-expect_equal "files on the full drive" "$test_file r.csv" "$(ls "$work/full" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+expect_equal "report on the full drive: standard error" "" "$(cat "$work/err.txt")"
+expect_equal "report on the full drive" name,group "$(head -n 1 "$work/full/r.csv" | cut -d, -f1,2)"
+expect_equal "files on the full drive" "r.csv" "$(ls -A "$work/full" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+
+# --- A report on a drive that is full already cannot be written: one line
+# on standard error, the earlier report there kept whole, no temporary
+# file, and status 1 for a run that completed.
+printf 'earlier\n' >"$work/filled/r.csv"
+head -c 1M /dev/zero >"$work/filled/filler" 2>/dev/null
+VN_DRIVE_C="$work/c" timeout 30 "$VN_BIN" /D:C /N:10 --export-csv "$work/filled/r.csv" \
+  </dev/null >/dev/null 2>"$work/err.txt"
+expect_equal "report on a full drive: status" 1 "$?"
+expect_equal "report on a full drive" \
+  "vn: --export-csv: could not write $work/filled/r.csv: No space left on device" "$(cat "$work/err.txt")"
+expect_equal "earlier report on a full drive" earlier "$(cat "$work/filled/r.csv")"
+expect_equal "files on a full drive" "filler r.csv" "$(ls -A "$work/filled" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 
 # --- A read-only directory for the report: refused before the run.
 VN_DRIVE_C="$work/c" timeout 10 "$VN_BIN" /D:C --export-json "$work/ro/r.json" </dev/null >"$work/out.txt" 2>"$work/err.txt"

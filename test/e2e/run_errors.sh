@@ -173,16 +173,18 @@ if ! mount_tmpfs "$work/full" size=64k; then
 fi
 
 # A full drive in the sequential write, with the default settings: the
-# disk-full message with the size estimate; the file stays.
+# disk-full message with the size estimate; the partial file goes, so the
+# drive is left as it was found.
 VN_DRIVE_F="$work/full" vn /D:F </dev/null >out.txt
 expect_equal "full drive status" 61 "$?"
 ends_with "full drive" out.txt '\a \r\n \r\n\aDrive:  F is full.  Please delete some files if you\r\nWish to continue - the temporary file this program creates is\r\napproximately  340000  bytes.\r\n'
-[[ -e "$work/full/$test_file" ]] || fail "full drive: test file gone"
+[[ -e "$work/full/$test_file" ]] && fail "full drive: test file left"
+expect_equal "full drive: space" 0 "$(du -s "$work/full" | cut -f1)"
 # Full during the record file's creation, with the estimate of other settings.
-rm -f "$work/full/$test_file"
 VN_DRIVE_F="$work/full" vn /D:F /R /F:100 /N:5000 </dev/null >out.txt
 ends_with "full drive, records" out.txt 'is\r\napproximately  510000  bytes.\r\n'
 grep -q 'Writing Record: ' out.txt || fail "full drive, records: the creation never ran"
+[[ -e "$work/full/$test_file" ]] && fail "full drive, records: test file left"
 
 # A read-only drive: the first opening is refused (70), bell only.
 mount_tmpfs "$work/ro" ro,size=64k || { fail "cannot mount a read-only tmpfs"; finish; }

@@ -14,7 +14,8 @@
 #include "host/posix_file_host.h"
 
 enum class Call {
-  kOpen, kClose, kRead, kWrite, kTruncate, kCheck, kFileType, kEntryType, kLock
+  kOpen, kClose, kRead, kWrite, kTruncate, kCheck, kFileFacts, kEntryFacts, kLock,
+  kLockFile, kTestFileLocks
 };
 
 // Forwards to the POSIX host, except for the calls it was told to fail.
@@ -30,12 +31,18 @@ class FaultHost final : public FileHost {
   }
   std::vector<int> open_flags;
   std::vector<mode_t> open_modes;
+  std::vector<std::string> open_paths;  // as given, relative to their base
+  // Facts shown of every file as owned by another user.
+  bool foreign_files = false;
+  // Every file system shows itself as a FUSE mount.
+  bool fuse = false;
 
-  int open(const char* path, int flags, mode_t mode) override {
+  int open(int directory, const char* path, int flags, mode_t mode) override {
     open_flags.push_back(flags);
     open_modes.push_back(mode);
+    open_paths.push_back(path);
     if (const int e = fault(Call::kOpen)) return -e;
-    return real().open(path, flags, mode);
+    return real().open(directory, path, flags, mode);
   }
   int close(int fd) override {
     const int e = fault(Call::kClose);
@@ -64,34 +71,50 @@ class FaultHost final : public FileHost {
   int file_size(int fd, std::int64_t& size) override {
     return real().file_size(fd, size);
   }
-  int file_type(int fd, mode_t& type) override {
-    if (const int e = fault(Call::kFileType)) return -e;
-    return real().file_type(fd, type);
+  int file_facts(int fd, FileFacts& facts) override {
+    if (const int e = fault(Call::kFileFacts)) return -e;
+    const int r = real().file_facts(fd, facts);
+    if (foreign_files) facts.owned_by_user = false;
+    return r;
   }
   // A fault here stands for an entry that changes between this look and
   // the open.
-  int entry_type(const char* path, mode_t& type) override {
-    if (const int e = fault(Call::kEntryType)) return -e;
-    return real().entry_type(path, type);
+  int entry_facts(int directory, const char* path, FileFacts& facts) override {
+    if (const int e = fault(Call::kEntryFacts)) return -e;
+    const int r = real().entry_facts(directory, path, facts);
+    if (foreign_files) facts.owned_by_user = false;
+    return r;
   }
-  int unlink(const char* path) override { return real().unlink(path); }
-  int check_directory(const char* path) override {
+  int unlink(int directory, const char* path) override {
+    unlinked_paths.push_back(path);
+    return real().unlink(directory, path);
+  }
+  int check_directory(int directory, const char* path) override {
     if (const int e = fault(Call::kCheck)) return -e;
-    return real().check_directory(path);
+    return real().check_directory(directory, path);
   }
-  int list_directory(const char* path,
+  int list_directory(int directory, const char* path,
                      std::vector<std::string>& names) override {
-    return real().list_directory(path, names);
+    return real().list_directory(directory, path, names);
   }
   int sync_file_system(const char* path) override {
     return real().sync_file_system(path);
   }
-  int lock_directory(const char* path) override {
-    locked_paths.push_back(path);
+  int lock_directory(int fd) override {
     if (const int e = fault(Call::kLock)) return -e;
-    return real().lock_directory(path);
+    return real().lock_directory(fd);
   }
-  std::vector<std::string> locked_paths;
+  int lock_file(int fd) override {
+    if (const int e = fault(Call::kLockFile)) return -e;
+    return real().lock_file(fd);
+  }
+  int test_file_locks(int fd) override {
+    if (const int e = fault(Call::kTestFileLocks)) return -e;
+    return real().test_file_locks(fd);
+  }
+  bool locks_only_this_mount(int fd) override { return fuse || real().locks_only_this_mount(fd); }
+  int duplicate(int fd) override { return real().duplicate(fd); }
+  std::vector<std::string> unlinked_paths;
 
  private:
   static FileHost& real() { return posix_file_host(); }

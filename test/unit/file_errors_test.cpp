@@ -1,6 +1,7 @@
 // Host failures and their error numbers, through a fault-injecting host.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <map>
@@ -82,6 +83,8 @@ TEST_F(FileErrors, OpenFailuresByMode) {
   }
 }
 
+// A missing file is made exclusively and for its user alone; an existing
+// one is opened as it is.
 TEST_F(FileErrors, EveryOpenRefusesLinksNeverWaitsAndClosesOnExec) {
   open_file(kTestName, 1, 34, kModeOutput);
   close_all_files();
@@ -89,12 +92,24 @@ TEST_F(FileErrors, EveryOpenRefusesLinksNeverWaitsAndClosesOnExec) {
   close_all_files();
   open_file(kTestName, 1, 34, kModeRandom);
   close_all_files();
+  delete_file(kTestName);
+  open_file(kTestName, 1, 34, kModeRandom);
+  close_all_files();
+  open_file(kTestName, 1, 34, kModeOutput);
+  close_all_files();
   constexpr int kAlways = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  const std::vector<int> expected = {O_WRONLY | O_CREAT | kAlways,
+  const std::vector<int> expected = {O_WRONLY | O_CREAT | O_EXCL | kAlways,
                                      O_RDONLY | kAlways,
-                                     O_RDWR | O_CREAT | kAlways};
+                                     O_RDWR | kAlways,
+                                     O_RDWR | O_CREAT | O_EXCL | kAlways,
+                                     O_WRONLY | kAlways};
   EXPECT_EQ(host_.open_flags, expected);
-  EXPECT_EQ(host_.open_modes[0], 0666u);
+  EXPECT_EQ(host_.open_modes[0], 0600u);
+  EXPECT_EQ(host_.open_modes[3], 0600u);
+  EXPECT_EQ(drive_.type_of(kHostName), S_IFREG);
+  struct stat st {};
+  ASSERT_EQ(::stat(drive_.path(kHostName).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(FileErrors, RandomAccessFallsBackToWriteOnlyThenReadOnly) {
@@ -126,7 +141,7 @@ TEST_F(FileErrors, AnEntryReplacedBeforeTheOpenIsStillRefused) {
     for (const int mode : {kModeInput, kModeOutput, kModeRandom}) {
       SCOPED_TRACE(mode);
       // The child's first look finds nothing.
-      host_.fail(Call::kEntryType, host_.calls(Call::kEntryType) + 1, ENOENT);
+      host_.fail(Call::kEntryFacts, host_.calls(Call::kEntryFacts) + 1, ENOENT);
       const int raised = run_in_child([mode] {
         return static_cast<int>(
             error_of([mode] { open_file(kTestName, 1, 34, mode); }));
@@ -139,7 +154,7 @@ TEST_F(FileErrors, AnEntryReplacedBeforeTheOpenIsStillRefused) {
 
 TEST_F(FileErrors, FailedLookAtTheDescriptorClosesIt) {
   drive_.put(kHostName, "");
-  host_.fail(Call::kFileType, 1, EIO);
+  host_.fail(Call::kFileFacts, 1, EIO);
   EXPECT_EQ(error_of([] { open_file(kTestName, 1, 34, kModeRandom); }),
             error::kDeviceIoError);
   EXPECT_EQ(host_.calls(Call::kClose), 1);

@@ -116,4 +116,11 @@ TEST(JsonReport, OutsideTextsKeepTheirBytes) {
   }
 }
 
+TEST(JsonReport, TheDrivesGuard) {
+  RunReport report = sample_report();
+  EXPECT_TRUE(json::parse(json_report(report))["drive"]["guard"].is_null());
+  report.drive.guard = "none (ENOLCK)";
+  EXPECT_EQ(json::parse(json_report(report))["drive"]["guard"], "none (ENOLCK)");
+}
+
 }  // namespace

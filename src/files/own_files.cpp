@@ -1,0 +1,55 @@
+#include "files/own_files.h"
+
+#include <sys/stat.h>
+
+#include "files/file_host.h"
+
+namespace {
+
+struct MadeFile {
+  bool known = false;
+  std::string dos_name;
+  int base = AT_FDCWD;
+  std::string path_from_base;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+MadeFile made;
+
+}  // namespace
+
+ErrorNumber refusal_of(const FileFacts& facts) {
+  if (facts.type != S_IFREG) return error::kPathFileAccessError;
+  if (is_made_file(facts)) return 0;
+  if (facts.links != 1 || !facts.owned_by_user) return error::kPermissionDenied;
+  return 0;
+}
+
+void note_made_file(const FileName& name, const FileFacts& facts) {
+  made.known = true;
+  made.dos_name = name.dos_name;
+  made.base = name.base;
+  made.path_from_base = name.path_from_base;
+  made.device = facts.device;
+  made.inode = facts.inode;
+}
+
+bool is_made_file(const FileFacts& facts) {
+  return made.known && facts.device == made.device && facts.inode == made.inode;
+}
+
+void forget_made_file(const std::string& dos_name) {
+  if (made.known && made.dos_name == dos_name) made.known = false;
+}
+
+void remove_made_file() {
+  if (!made.known) return;
+  FileHost& host = file_host();
+  FileFacts facts;
+  const char* path = made.path_from_base.c_str();
+  if (host.entry_facts(made.base, path, facts) == 0 && is_made_file(facts)) {
+    host.unlink(made.base, path);
+  }
+  made.known = false;
+}
