@@ -5,9 +5,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "base/break_check.h"
 
 namespace {
+
+std::atomic<unsigned> continues{0};
+
+void note_continue(int) { continues.fetch_add(1, std::memory_order_relaxed); }
 
 void note_signal(int signal_number) {
   int bit = 0;
@@ -54,6 +60,10 @@ void install_signal_handlers() {
   set_handler(SIGPIPE, SIG_IGN, true);
   set_handler(SIGXFSZ, SIG_IGN, true);
 }
+
+void count_continues() { set_handler(SIGCONT, note_continue); }
+
+unsigned continue_count() { return continues.load(std::memory_order_relaxed); }
 
 void stop_until_continued() {
   set_handler(SIGTSTP, SIG_DFL, true);

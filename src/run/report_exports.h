@@ -21,6 +21,9 @@ std::string prepare_exports(const CommandWords& words);
 // before it starts): FILE is left as it was.
 void discard_exports();
 
+// True when a report was asked for (and its file could be written).
+bool exports_planned();
+
 // Reads the facts of the drive named by `settings` when a report was asked
 // for; nothing otherwise. Called once the drive is known, before the first
 // start reading.
