@@ -13,12 +13,12 @@
 class LatencyHistogram {
  public:
   static constexpr int kSubBuckets = 128;  // per power of two from 2^8 on
-  static constexpr int kBucketCount = 256 + (63 - 8 + 1) * kSubBuckets;
+  static constexpr int kBucketCount = 256 + (62 - 8 + 1) * kSubBuckets;
 
   // The bucket that holds `nanoseconds`.
   static constexpr int bucket_of(std::uint64_t nanoseconds) {
     if (nanoseconds < 256) return static_cast<int>(nanoseconds);
-    const int power = 63 - __builtin_clzll(nanoseconds);  // 8 to 63
+    const int power = 63 - __builtin_clzll(nanoseconds);  // 8 to 62
     return ((power - 7) << 7) + static_cast<int>(nanoseconds >> (power - 7));
   }
   // The least and the greatest time of bucket `index` (both included).
@@ -33,10 +33,10 @@ class LatencyHistogram {
     return bucket_lowest(index) + ((std::uint64_t{1} << shift) - 1);
   }
 
-  // Adds one operation that took `nanoseconds` (>= 0). Inline: the timed
-  // loops call it once per operation with --latency.
+  // Adds one operation that took `nanoseconds` (a negative time counts as
+  // 0). Inline: the timed loops call it once per operation with --latency.
   void record(std::int64_t nanoseconds) {
-    const auto time = static_cast<std::uint64_t>(nanoseconds);
+    const auto time = static_cast<std::uint64_t>(nanoseconds < 0 ? 0 : nanoseconds);
     ++counts_[static_cast<std::size_t>(bucket_of(time))];
     ++count_;
     sum_ += time;

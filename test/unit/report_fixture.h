@@ -94,3 +94,33 @@ inline RunReport hostile_report(const std::string& text) {
   report.ending = {"error", 61, text, "Disk full"};
   return report;
 }
+
+// The sample with what --cold, --latency and the readings around each test
+// add: the write reached the device and has a latency summary, the read
+// met a quarter of its pages cached and was suspended, the third test has
+// no readings.
+inline RunReport measured_report() {
+  RunReport report = sample_report();
+  report.settings.cold = true;
+  report.settings.latency = true;
+  ReportTest& write = report.tests[0];
+  write.device_io = DeviceCounters{3, 12288, 40, 1048576, 7};
+  write.process_io = ProcessIo{0, 1048576};
+  write.resource_use = ResourceUse{1500, 250000, 2};
+  LatencySummary latency;
+  latency.count = 4;
+  latency.min = 0.5;
+  latency.mean = 1.25;
+  latency.p50 = 1;
+  latency.p90 = 2;
+  latency.p99 = 2;
+  latency.p99_9 = 2;
+  latency.max = 2.5;
+  latency.buckets = {{0.5, 0.501, 1}, {1, 1.008, 2}, {2.496, 2.512, 1}};
+  write.latency = latency;
+  ReportTest& read = report.tests[1];
+  read.device_io = DeviceCounters{};
+  read.cached_fraction = 0.25;
+  read.suspended = true;
+  return report;
+}
