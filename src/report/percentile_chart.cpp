@@ -42,9 +42,12 @@ Axes axes_for(const RunReport& report) {
   bool any = false;
   for (const ReportTest& test : report.tests) {
     if (!test.latency) continue;
+    // Times below a nanosecond (none are) count as one, so that each axis
+    // end is a finite power of ten.
     const double low = std::max(test.latency->min, 1e-3);
+    const double high = std::max(test.latency->max, low);
     least = any ? std::min(least, low) : low;
-    greatest = any ? std::max(greatest, test.latency->max) : test.latency->max;
+    greatest = any ? std::max(greatest, high) : high;
     most = std::max(most, test.latency->count);
     any = true;
   }
