@@ -11,9 +11,7 @@
 
 namespace {
 
-std::atomic<unsigned> continues{0};
-
-void note_continue(int) { continues.fetch_add(1, std::memory_order_relaxed); }
+std::atomic<unsigned> continues{0};  // the SIGCONTs caught
 
 void note_signal(int signal_number) {
   int bit = 0;
@@ -23,7 +21,10 @@ void note_signal(int signal_number) {
     case SIGTERM: bit = break_signals::kEnd; break;
     case SIGHUP: bit = break_signals::kHangUp; break;
     case SIGTSTP: bit = break_signals::kStop; break;
-    case SIGCONT: bit = break_signals::kContinued; break;
+    case SIGCONT:
+      bit = break_signals::kContinued;
+      continues.fetch_add(1, std::memory_order_relaxed);
+      break;
     default: return;
   }
   if (bit & break_signals::kEnding) break_signals::ending.store(true, std::memory_order_relaxed);
@@ -60,8 +61,6 @@ void install_signal_handlers() {
   set_handler(SIGPIPE, SIG_IGN, true);
   set_handler(SIGXFSZ, SIG_IGN, true);
 }
-
-void count_continues() { set_handler(SIGCONT, note_continue); }
 
 unsigned continue_count() { return continues.load(std::memory_order_relaxed); }
 

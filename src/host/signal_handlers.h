@@ -11,10 +11,8 @@
 // pipe gives way to them; the others restart it.
 void install_signal_handlers();
 
-// Counts each SIGCONT from here on (a handler with SA_RESTART), so that a
-// stop (Ctrl+Z, SIGSTOP) during a timed test can be told: the count goes up
-// when the process is continued.
-void count_continues();
+// The SIGCONTs caught since the handlers were installed: a stop (Ctrl+Z,
+// SIGSTOP) during a timed test shows as a count that went up.
 unsigned continue_count();
 
 // Ctrl+Z: stops the process until the shell's `fg`, then catches SIGTSTP

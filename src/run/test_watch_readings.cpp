@@ -97,7 +97,6 @@ void prepare_test_watch(const RunSettings& settings, bool reports) {
   if (settings.latency) prepare_latency_histograms();
   if (!settings.cold && !reports) return;
   watch().prepare(settings, reports);
-  if (reports) count_continues();
   set_test_watch(&watch());
 }
 
