@@ -24,8 +24,9 @@ void discard_exports();
 // True when a report was asked for (and its file could be written).
 bool exports_planned();
 
-// Reads the facts of the drive named by `settings` when a report was asked
-// for; nothing otherwise. Called once the drive is known, before the first
+// Reads the facts of the drive named by `settings`, and finds its block
+// device's counters for the readings around each test, when a report was
+// asked for; nothing otherwise. Called once the drive is known, before the first
 // start reading.
 void note_drive_before_run(const RunSettings& settings);
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "files/drive_map.h"
 #include "files/page_cache.h"
 #include "host/drive_facts.h"
 #include "host/signal_handlers.h"
@@ -59,18 +58,10 @@ class ReadingWatch final : public TestWatch {
 
   const Readings& of(TestKind kind) const { return readings_[static_cast<std::size_t>(kind)]; }
 
+  void find_counters(const std::string& directory) { counters_file_ = device_counters_file(directory); }
+
  private:
-  // The drive's counters file, found at the first test (the drive is
-  // chosen by then).
-  const std::optional<std::string>& counters_file() {
-    if (!looked_for_counters_) {
-      looked_for_counters_ = true;
-      const std::string& letter = settings_->drive_letter;
-      const std::string* directory = letter.size() == 1 ? mapped_directory(letter[0]) : nullptr;
-      if (directory != nullptr) counters_file_ = device_counters_file(*directory);
-    }
-    return counters_file_;
-  }
+  const std::optional<std::string>& counters_file() const { return counters_file_; }
 
   static std::optional<DeviceCounters> read_device(const std::optional<std::string>& file) {
     if (!file) return std::nullopt;
@@ -80,7 +71,6 @@ class ReadingWatch final : public TestWatch {
   const RunSettings* settings_ = nullptr;
   bool cold_ = false;
   bool reports_ = false;
-  bool looked_for_counters_ = false;
   std::optional<std::string> counters_file_;
   std::array<Readings, kTestKindCount> readings_{};
 };
@@ -99,6 +89,8 @@ void prepare_test_watch(const RunSettings& settings, bool reports) {
   watch().prepare(settings, reports);
   set_test_watch(&watch());
 }
+
+void find_device_counters(const std::string& directory) { watch().find_counters(directory); }
 
 void add_test_readings(RunReport& report, const RunMeasures& measures) {
   for (std::size_t i = 0; i < report.tests.size() && i < static_cast<std::size_t>(measures.test_count); ++i) {

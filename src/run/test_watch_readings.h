@@ -8,6 +8,8 @@
 // after a stop. Outside the spans; without either, no watch is installed.
 #pragma once
 
+#include <string>
+
 #include "report/run_report.h"
 #include "workload/run_settings.h"
 #include "workload/test_measures.h"
@@ -17,6 +19,12 @@
 // and installs the watch when --cold or `reports` ask for it. Called once
 // the settings are settled, before the first test.
 void prepare_test_watch(const RunSettings& settings, bool reports);
+
+// Finds the counters file of the block device that holds the drive's
+// directory `directory` (host/drive_facts.h), for the readings; called with
+// the drive's facts, before the first test. Without it, or without such a
+// device, the device's readings are empty.
+void find_device_counters(const std::string& directory);
 
 // Adds to each test of `report` what the watch read around it; `measures`
 // gives the tests' kinds in the report's order.

@@ -45,14 +45,14 @@ TEST_F(PageCache, TheOptionsChangeOnlyTheOpens) {
     set_cache_options(options);
     host_.open_flags.clear();
     host_.random_advice.clear();
+    ::unlink(drive_.path(kHostName).c_str());  // each output open creates it
     for (const int mode : {kModeOutput, kModeInput, kModeRandom}) {
       open_file(kTestName, 1, 34, mode);
       close_all_files();
     }
     constexpr int kAlways = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    const std::vector<int> expected = {O_WRONLY | O_CREAT | kAlways | extra,
-                                       O_RDONLY | kAlways | extra,
-                                       O_RDWR | O_CREAT | kAlways | extra};
+    const std::vector<int> expected = {O_WRONLY | O_CREAT | O_EXCL | kAlways | extra,
+                                       O_RDONLY | kAlways | extra, O_RDWR | kAlways | extra};
     EXPECT_EQ(host_.open_flags, expected);
     EXPECT_EQ(host_.random_advice.size(), options.no_read_ahead ? 1u : 0u);
   }
