@@ -83,6 +83,9 @@ class NullFileHost final : public FileHost {
   int test_file_locks(int) override { return -ENOLCK; }
   bool locks_only_this_mount(int) override { return false; }
   int duplicate(int) override { return -ENOLCK; }
+  int advise_random_access(int) override { return 0; }
+  int drop_cached_pages(int) override { return 0; }
+  int count_cached_pages(int, std::uint64_t&, std::uint64_t&) override { return -ENOSYS; }
 
   // The next input open reads kRecords lines (-1: record reads only).
   void expect_lines() { lines_left_ = kRecords; }

@@ -40,6 +40,9 @@ class DirectoryOnlyHost final : public FileHost {
   int test_file_locks(int) override { std::abort(); }
   bool locks_only_this_mount(int) override { std::abort(); }
   int duplicate(int) override { std::abort(); }
+  int advise_random_access(int) override { std::abort(); }
+  int drop_cached_pages(int) override { std::abort(); }
+  int count_cached_pages(int, std::uint64_t&, std::uint64_t&) override { std::abort(); }
 };
 
 void require(bool condition) {

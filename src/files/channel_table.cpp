@@ -19,6 +19,7 @@
 #include "files/host_errors.h"
 #include "files/host_transfers.h"
 #include "files/own_files.h"
+#include "files/page_cache.h"
 
 using channel_detail::Channel;
 using channel_detail::channels;
@@ -72,11 +73,12 @@ int open_in_mode(const FileName& name, int mode, int create) {
   FileHost& host = file_host();
   const int base = name.base;
   const char* path = name.path_from_base.c_str();
-  if (mode == kModeInput) return host.open(base, path, O_RDONLY | kOpenFlags, 0);
-  if (mode == kModeOutput) return host.open(base, path, O_WRONLY | create | kOpenFlags, kCreateMode);
-  int fd = host.open(base, path, O_RDWR | create | kOpenFlags, kCreateMode);
-  if (is_access_denied(-fd)) fd = host.open(base, path, O_WRONLY | create | kOpenFlags, kCreateMode);
-  if (is_access_denied(-fd)) fd = host.open(base, path, O_RDONLY | create | kOpenFlags, kCreateMode);
+  const int flags = kOpenFlags | create | (cache_options().write_through ? O_DSYNC : 0);
+  if (mode == kModeInput) return host.open(base, path, O_RDONLY | flags, 0);
+  if (mode == kModeOutput) return host.open(base, path, O_WRONLY | flags, kCreateMode);
+  int fd = host.open(base, path, O_RDWR | flags, kCreateMode);
+  if (is_access_denied(-fd)) fd = host.open(base, path, O_WRONLY | flags, kCreateMode);
+  if (is_access_denied(-fd)) fd = host.open(base, path, O_RDONLY | flags, kCreateMode);
   return fd;
 }
 
@@ -122,6 +124,8 @@ int open_host_file(const FileName& name, int mode) {
     note_made_file(name, facts);
     guard_made_file(fd);
   }
+  // Advice, which a file system may ignore: its result does not matter.
+  if (mode == kModeRandom && cache_options().no_read_ahead) host.advise_random_access(fd);
   return fd;
 }
 

@@ -73,6 +73,15 @@ class FileHost {
   // A second descriptor of the same opening (closed on exec), or minus the
   // errno.
   virtual int duplicate(int fd) = 0;
+  // The page cache of an open file, for the cache settings (files/
+  // page_cache.h). Advice that a file system may ignore: no read-ahead on
+  // `fd` (POSIX_FADV_RANDOM); the file's data written out (fdatasync), then
+  // its cached pages dropped (POSIX_FADV_DONTNEED).
+  virtual int advise_random_access(int fd) = 0;
+  virtual int drop_cached_pages(int fd) = 0;
+  // The file's pages, and of them those in the page cache (mincore over a
+  // read-only mapping, undone before it returns), in `total` and `cached`.
+  virtual int count_cached_pages(int fd, std::uint64_t& cached, std::uint64_t& total) = 0;
 };
 
 namespace file_host_detail {

@@ -2,6 +2,7 @@
 // read from the host before the run starts.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "report/host_facts.h"
@@ -17,6 +18,17 @@ void read_drive_facts(const std::string& directory, DriveFacts& facts);
 // on the host; a test gives a tree of its own).
 void read_block_device(const std::string& sys_root, unsigned major, unsigned minor,
                        DriveFacts& facts);
+
+// The counters file of the block device that holds directory `directory`:
+// /sys/dev/block/MAJOR:MINOR/stat of its mount's device (a partition's own,
+// not its disk's), when the device shows one; nullopt for a file system
+// without a block device (tmpfs, overlay) or a directory that does not
+// exist.
+std::optional<std::string> device_counters_file(const std::string& directory);
+
+// The same for device `major`:`minor` under `sys_root`.
+std::optional<std::string> device_counters_file(const std::string& sys_root, unsigned major,
+                                                unsigned minor);
 
 // The kernel's name and release, and the machine (uname).
 SystemFacts read_system_facts();

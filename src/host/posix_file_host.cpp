@@ -5,9 +5,13 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "files/counted_transfers.h"
 
@@ -167,6 +171,45 @@ class PosixFileHost final : public FileHost {
   }
 
   int duplicate(int fd) override { return result_of(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
+
+  int advise_random_access(int fd) override {
+    return -::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+  }
+
+  int drop_cached_pages(int fd) override {
+    int r;
+    do {
+      r = ::fdatasync(fd);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return -errno;
+    return -::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  }
+
+  int count_cached_pages(int fd, std::uint64_t& cached, std::uint64_t& total) override {
+    struct stat st;
+    if (::fstat(fd, &st) < 0) return -errno;
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    total = (size + page - 1) / page;
+    cached = 0;
+    if (total == 0) return 0;
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) return -errno;
+    // A window of pages at a time, so that a large file needs no large vector.
+    constexpr std::uint64_t kWindow = 65536;
+    std::vector<unsigned char> resident(std::min(total, kWindow));
+    int failure = 0;
+    for (std::uint64_t first = 0; first < total && failure == 0; first += kWindow) {
+      const std::uint64_t pages = std::min(kWindow, total - first);
+      if (::mincore(static_cast<char*>(mapped) + first * page, pages * page, resident.data()) < 0) {
+        failure = -errno;
+        break;
+      }
+      for (std::uint64_t i = 0; i < pages; ++i) cached += resident[i] & 1;
+    }
+    ::munmap(mapped, size);
+    return failure;
+  }
 };
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "base/break_check.h"
 
 namespace {
+
+std::atomic<unsigned> continues{0};  // the SIGCONTs caught
 
 void note_signal(int signal_number) {
   int bit = 0;
@@ -17,7 +21,10 @@ void note_signal(int signal_number) {
     case SIGTERM: bit = break_signals::kEnd; break;
     case SIGHUP: bit = break_signals::kHangUp; break;
     case SIGTSTP: bit = break_signals::kStop; break;
-    case SIGCONT: bit = break_signals::kContinued; break;
+    case SIGCONT:
+      bit = break_signals::kContinued;
+      continues.fetch_add(1, std::memory_order_relaxed);
+      break;
     default: return;
   }
   if (bit & break_signals::kEnding) break_signals::ending.store(true, std::memory_order_relaxed);
@@ -54,6 +61,8 @@ void install_signal_handlers() {
   set_handler(SIGPIPE, SIG_IGN, true);
   set_handler(SIGXFSZ, SIG_IGN, true);
 }
+
+unsigned continue_count() { return continues.load(std::memory_order_relaxed); }
 
 void stop_until_continued() {
   set_handler(SIGTSTP, SIG_DFL, true);

@@ -11,6 +11,10 @@
 // pipe gives way to them; the others restart it.
 void install_signal_handlers();
 
+// The SIGCONTs caught since the handlers were installed: a stop (Ctrl+Z,
+// SIGSTOP) during a timed test shows as a count that went up.
+unsigned continue_count();
+
 // Ctrl+Z: stops the process until the shell's `fg`, then catches SIGTSTP
 // again.
 void stop_until_continued();

@@ -1,6 +1,7 @@
 #include "report/csv_report.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "report/report_rates.h"
 #include "report/report_text.h"
@@ -9,20 +10,65 @@ namespace {
 
 constexpr char kHeader[] =
     "name,group,seconds_shown,seconds,records,bytes,calls,reads,writes,positionings,"
-    "records_per_second,mib_per_second,microseconds_per_record\r\n";
+    "records_per_second,mib_per_second,microseconds_per_record,"
+    "device_reads,device_read_bytes,device_writes,device_write_bytes,device_busy_milliseconds,"
+    "cached_fraction,process_read_bytes,process_write_bytes,user_seconds,system_seconds,"
+    "involuntary_switches,suspended";
+constexpr char kLatencyHeader[] =
+    ",latency_p50_microseconds,latency_p99_microseconds,latency_max_microseconds";
+constexpr int kFieldsAfterSeconds = 21;  // the empty fields of a total's row
+constexpr int kLatencyFields = 3;
 
 std::string rate_field(const std::optional<double>& rate) {
   return rate ? exact_number(*rate) : "";
 }
 
-void add_row(std::string& csv, std::initializer_list<std::string> fields) {
-  bool first = true;
-  for (const std::string& field : fields) {
-    if (!first) csv += ',';
-    csv += csv_field(field);
-    first = false;
+std::string seconds_field(const std::optional<ResourceUse>& use, std::int64_t ResourceUse::*time) {
+  return use ? exact_number(static_cast<double>((*use).*time) / 1e6) : "";
+}
+
+using Row = std::vector<std::string>;
+
+void add_fields(Row& row, std::initializer_list<std::string> fields) {
+  row.insert(row.end(), fields);
+}
+
+void add_row(std::string& csv, const Row& row) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) csv += ',';
+    csv += csv_field(row[i]);
   }
   csv += "\r\n";
+}
+
+void add_test_row(std::string& csv, const ReportTest& test, bool latency) {
+  Row row;
+  add_fields(row, {test.name, test.group, std::to_string(test.seconds_shown),
+                   exact_number(test.seconds), std::to_string(test.records),
+                   std::to_string(test.bytes), std::to_string(test.calls()),
+                   std::to_string(test.reads), std::to_string(test.writes),
+                   std::to_string(test.positionings), rate_field(records_per_second(test)),
+                   rate_field(mib_per_second(test)), rate_field(microseconds_per_record(test))});
+  const std::optional<DeviceCounters>& device = test.device_io;
+  const auto device_field = [&device](std::uint64_t DeviceCounters::*field) {
+    return device ? std::to_string((*device).*field) : "";
+  };
+  const std::optional<ProcessIo>& io = test.process_io;
+  const std::optional<ResourceUse>& use = test.resource_use;
+  add_fields(row, {device_field(&DeviceCounters::reads), device_field(&DeviceCounters::read_bytes),
+                   device_field(&DeviceCounters::writes), device_field(&DeviceCounters::write_bytes),
+                   device_field(&DeviceCounters::busy_milliseconds), rate_field(test.cached_fraction),
+                   io ? std::to_string(io->read_bytes) : "", io ? std::to_string(io->write_bytes) : "",
+                   seconds_field(use, &ResourceUse::user_microseconds),
+                   seconds_field(use, &ResourceUse::system_microseconds),
+                   use ? std::to_string(use->involuntary_switches) : "",
+                   test.suspended ? "true" : "false"});
+  if (latency) {
+    const std::optional<LatencySummary>& times = test.latency;
+    add_fields(row, {times ? exact_number(times->p50) : "", times ? exact_number(times->p99) : "",
+                     times ? exact_number(times->max) : ""});
+  }
+  add_row(csv, row);
 }
 
 }  // namespace
@@ -38,20 +84,17 @@ std::string csv_field(const std::string& field) {
 }
 
 std::string csv_report(const RunReport& report) {
+  const bool latency = report.settings.latency;
   std::string csv = kHeader;
-  for (const ReportTest& test : report.tests) {
-    add_row(csv, {test.name, test.group, std::to_string(test.seconds_shown),
-                  exact_number(test.seconds), std::to_string(test.records),
-                  std::to_string(test.bytes), std::to_string(test.calls()),
-                  std::to_string(test.reads), std::to_string(test.writes),
-                  std::to_string(test.positionings), rate_field(records_per_second(test)),
-                  rate_field(mib_per_second(test)), rate_field(microseconds_per_record(test))});
-  }
+  if (latency) csv += kLatencyHeader;
+  csv += "\r\n";
+  for (const ReportTest& test : report.tests) add_test_row(csv, test, latency);
   for (const NamedTotal& named : named_totals(report)) {
     if (!*named.total) continue;
     const ReportTotal& total = **named.total;
-    add_row(csv, {named.key, "total", std::to_string(total.seconds_shown),
-                  exact_number(total.seconds), "", "", "", "", "", "", "", "", ""});
+    Row row{named.key, "total", std::to_string(total.seconds_shown), exact_number(total.seconds)};
+    row.resize(row.size() + kFieldsAfterSeconds + (latency ? kLatencyFields : 0));
+    add_row(csv, row);
   }
   return csv;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "report/outside_text.h"
+#include "report/percentile_chart.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
 
@@ -18,10 +19,10 @@ dl { display: grid; grid-template-columns: max-content minmax(0, 1fr) max-conten
      gap: 3px 14px; margin: 14px 0 20px; font-size: 14px; }
 dt { color: #6a7080; }
 dd { margin: 0; font-family: "DejaVu Sans Mono", Menlo, Consolas, monospace; overflow-wrap: anywhere; }
-.results { display: flex; flex-wrap: wrap; gap: 28px; align-items: flex-start; }
+.results { display: flex; flex-wrap: wrap; gap: 24px; align-items: flex-start; }
 table { border-collapse: collapse; font-size: 14px; background: #fff; }
-th, td { padding: 5px 10px; border-bottom: 1px solid #e3e5ec; text-align: right; white-space: nowrap; }
-th { background: #eef0f5; font-weight: 600; }
+th, td { padding: 4px 9px; border-bottom: 1px solid #e3e5ec; text-align: right; white-space: nowrap; }
+th { background: #eef0f5; font-weight: 600; vertical-align: bottom; }
 th:first-child, td:first-child { text-align: left; }
 td { font-variant-numeric: tabular-nums; }
 tr.total td { font-weight: bold; background: #f4f5f9; }
@@ -34,12 +35,17 @@ rect.bar.sequential { fill: #2f8f6b; }
 .key::before { content: ""; display: inline-block; width: 12px; height: 12px; margin-right: 5px;
                vertical-align: -1px; background: #3b6fd4; }
 .key.sequential::before { background: #2f8f6b; }
+tr.suspended td:first-child { color: #a3261b; }
+.suspended-mark { font-size: 12px; font-weight: bold; margin-left: 6px; }
+line.grid { stroke: #e3e5ec; stroke-width: 1; }
+polyline.latency { fill: none; stroke-width: 2; }
+line.key-line { stroke-width: 3; }
 )";
 
 // Chart geometry in pixels: labels left of the bars, values right of them.
-constexpr int kLabelWidth = 160;
-constexpr double kBarSpace = 300;
-constexpr int kChartWidth = 520;
+constexpr int kLabelWidth = 150;
+constexpr double kBarSpace = 200;
+constexpr int kChartWidth = 410;
 constexpr int kRowHeight = 28;
 constexpr int kBarHeight = 18;
 
@@ -78,22 +84,42 @@ std::string facts_list(const RunReport& report) {
 
 std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
 
+// The cells of a test's latency columns (--latency).
+std::string latency_cells(const ReportTest& test) {
+  if (!test.latency) return cell("") + cell("") + cell("");
+  return cell(readable_number(test.latency->p50)) + cell(readable_number(test.latency->p99)) +
+         cell(readable_number(test.latency->max));
+}
+
 std::string results_table(const RunReport& report) {
+  const bool latency = report.settings.latency;
   std::string html =
       "<table>\n<thead><tr><th>test</th><th>shown s</th><th>seconds</th><th>records</th>"
-      "<th>MiB/s</th><th>&micro;s per record</th></tr></thead>\n<tbody>\n";
+      "<th>MiB/s</th><th>&micro;s per<br>record</th><th>device<br>reads</th>"
+      "<th>device<br>writes</th><th>cached</th>";
+  if (latency) html += "<th>p50 &micro;s</th><th>p99 &micro;s</th><th>max &micro;s</th>";
+  html += "</tr></thead>\n<tbody>\n";
   for (const ReportTest& test : report.tests) {
-    html += "<tr data-test=\"" + html_escaped(test.name) + "\">" + cell(html_escaped(test.name)) +
-            cell(std::to_string(test.seconds_shown)) + cell(fixed_number(test.seconds, 6)) +
+    const std::string name = html_escaped(test.name);
+    html += "<tr data-test=\"" + name + "\"" + (test.suspended ? " class=\"suspended\"" : "") + ">";
+    html += cell(name + (test.suspended ? "<span class=\"suspended-mark\">(suspended)</span>" : ""));
+    html += cell(std::to_string(test.seconds_shown)) + cell(fixed_number(test.seconds, 6)) +
             cell(std::to_string(test.records)) + cell(readable_number(mib_per_second(test))) +
-            cell(readable_number(microseconds_per_record(test))) + "</tr>\n";
+            cell(readable_number(microseconds_per_record(test))) +
+            cell(count_text(device_reads(test))) + cell(count_text(device_writes(test))) +
+            cell(share_text(test.cached_fraction));
+    if (latency) html += latency_cells(test);
+    html += "</tr>\n";
   }
+  const int empty_cells = latency ? 9 : 6;
   for (const NamedTotal& named : named_totals(report)) {
     if (!*named.total) continue;
     const ReportTotal& total = **named.total;
     html += std::string("<tr class=\"total\" data-total=\"") + named.key + "\">" +
             cell(named.label) + cell(std::to_string(total.seconds_shown)) +
-            cell(fixed_number(total.seconds, 6)) + cell("") + cell("") + cell("") + "</tr>\n";
+            cell(fixed_number(total.seconds, 6));
+    for (int i = 0; i < empty_cells; ++i) html += cell("");
+    html += "</tr>\n";
   }
   return html + "</tbody>\n</table>\n";
 }
@@ -157,6 +183,7 @@ std::string html_report(const RunReport& report) {
   html += "<p class=\"ending-" + html_escaped(report.ending.kind) + "\">Ended " +
           html_escaped(report.ended) + ": " + html_escaped(ending_phrase(report)) + "</p>\n";
   html += facts_list(report);
-  html += "<div class=\"results\">\n" + results_table(report) + bar_chart(report) + "</div>\n";
+  html += "<div class=\"results\">\n" + results_table(report) + bar_chart(report) +
+          percentile_chart(report) + "</div>\n";
   return html + "</body>\n</html>\n";
 }

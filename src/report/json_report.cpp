@@ -59,6 +59,38 @@ Json total_json(const std::optional<ReportTotal>& total) {
   return Json{{"seconds_shown", total->seconds_shown}, {"seconds", total->seconds}};
 }
 
+Json device_json(const std::optional<DeviceCounters>& device) {
+  if (!device) return nullptr;
+  return Json{{"reads", device->reads},
+              {"read_bytes", device->read_bytes},
+              {"writes", device->writes},
+              {"write_bytes", device->write_bytes},
+              {"busy_milliseconds", device->busy_milliseconds}};
+}
+
+Json process_io_json(const std::optional<ProcessIo>& io) {
+  if (!io) return nullptr;
+  return Json{{"read_bytes", io->read_bytes}, {"write_bytes", io->write_bytes}};
+}
+
+Json rusage_json(const std::optional<ResourceUse>& use) {
+  if (!use) return nullptr;
+  return Json{{"user_seconds", static_cast<double>(use->user_microseconds) / 1e6},
+              {"system_seconds", static_cast<double>(use->system_microseconds) / 1e6},
+              {"involuntary_switches", use->involuntary_switches}};
+}
+
+Json latency_json(const std::optional<LatencySummary>& latency) {
+  if (!latency) return nullptr;
+  Json buckets = Json::array();
+  for (const LatencyBucket& bucket : latency->buckets) {
+    buckets.push_back(Json{{"from", bucket.from}, {"to", bucket.to}, {"count", bucket.count}});
+  }
+  return Json{{"count", latency->count}, {"min", latency->min},     {"mean", latency->mean},
+              {"p50", latency->p50},     {"p90", latency->p90},     {"p99", latency->p99},
+              {"p99_9", latency->p99_9}, {"max", latency->max},     {"buckets", buckets}};
+}
+
 Json test_json(const ReportTest& test) {
   return Json{
       {"name", test.name},
@@ -74,6 +106,12 @@ Json test_json(const ReportTest& test) {
       {"records_per_second", or_null(records_per_second(test))},
       {"mib_per_second", or_null(mib_per_second(test))},
       {"microseconds_per_record", or_null(microseconds_per_record(test))},
+      {"device_io", device_json(test.device_io)},
+      {"cached_fraction", or_null(test.cached_fraction)},
+      {"process_io", process_io_json(test.process_io)},
+      {"rusage", rusage_json(test.resource_use)},
+      {"suspended", test.suspended},
+      {"latency_microseconds", latency_json(test.latency)},
   };
 }
 
@@ -100,6 +138,9 @@ Json settings_json(const ReportSettings& settings) {
   json["sample_size"] = setting_number(settings.sample_size);
   json["record_length"] = setting_number(settings.record_length);
   json["test_mode"] = settings.test_mode;
+  json["cold"] = settings.cold;
+  json["write_through"] = settings.write_through;
+  json["latency"] = settings.latency;
   return json;
 }
 

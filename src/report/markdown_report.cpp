@@ -23,11 +23,32 @@ std::string escaped(const std::string& text) {
   return out;
 }
 
+// The cells of a row after the name, the shown seconds and the seconds.
+struct RowCells {
+  std::string records, mib, per_record, device_reads, device_writes, cached;
+  std::string p50, p99, max;  // with --latency
+};
+
 // `name_cell` is Markdown already.
-void add_row(std::string& md, const std::string& name_cell, std::int32_t shown, double seconds,
-             const std::string& records, const std::string& mib, const std::string& per_record) {
+void add_row(std::string& md, bool latency, const std::string& name_cell, std::int32_t shown,
+             double seconds, const RowCells& cells) {
   md += "| " + name_cell + " | " + std::to_string(shown) + " | " + fixed_number(seconds, 6) +
-        " | " + records + " | " + mib + " | " + per_record + " |\n";
+        " | " + cells.records + " | " + cells.mib + " | " + cells.per_record + " | " +
+        cells.device_reads + " | " + cells.device_writes + " | " + cells.cached + " |";
+  if (latency) md += " " + cells.p50 + " | " + cells.p99 + " | " + cells.max + " |";
+  md += "\n";
+}
+
+RowCells test_cells(const ReportTest& test) {
+  RowCells cells{std::to_string(test.records), readable_number(mib_per_second(test)),
+                 readable_number(microseconds_per_record(test)), count_text(device_reads(test)),
+                 count_text(device_writes(test)), share_text(test.cached_fraction), "", "", ""};
+  if (test.latency) {
+    cells.p50 = readable_number(test.latency->p50);
+    cells.p99 = readable_number(test.latency->p99);
+    cells.max = readable_number(test.latency->max);
+  }
+  return cells;
 }
 
 }  // namespace
@@ -37,17 +58,22 @@ std::string markdown_report(const RunReport& report) {
                    escaped(drive_phrase(report.drive, report.settings.drive)) + "; " +
                    escaped(settings_phrase(report.settings)) + "; " +
                    escaped(ending_phrase(report)) + ", " + report.ended + "\n\n";
-  md += "| test | shown s | seconds | records | MiB/s | µs per record |\n";
-  md += "|:---|---:|---:|---:|---:|---:|\n";
+  const bool latency = report.settings.latency;
+  md += "| test | shown s | seconds | records | MiB/s | µs per record | device reads | "
+        "device writes | cached |";
+  md += latency ? " p50 µs | p99 µs | max µs |\n" : "\n";
+  md += latency ? "|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+                : "|:---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const ReportTest& test : report.tests) {
-    add_row(md, escaped(test.name), test.seconds_shown, test.seconds, std::to_string(test.records),
-            readable_number(mib_per_second(test)), readable_number(microseconds_per_record(test)));
+    std::string name = escaped(test.name);
+    if (test.suspended) name += " *(suspended)*";
+    add_row(md, latency, name, test.seconds_shown, test.seconds, test_cells(test));
   }
   for (const NamedTotal& named : named_totals(report)) {
     if (!*named.total) continue;
     const ReportTotal& total = **named.total;
-    add_row(md, std::string("**") + named.label + "**", total.seconds_shown, total.seconds, "", "",
-            "");
+    add_row(md, latency, std::string("**") + named.label + "**", total.seconds_shown,
+            total.seconds, RowCells{});
   }
   return md;
 }

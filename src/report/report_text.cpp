@@ -47,8 +47,31 @@ std::string settings_phrase(const ReportSettings& settings) {
   std::string tests = "sequential and random tests";
   if (settings.test_mode == "S") tests = "sequential tests only";
   if (settings.test_mode == "R") tests = "random-access tests only";
+  std::string cache = "default";
+  if (settings.cold) cache = settings.write_through ? "cold and write-through" : "cold";
+  else if (settings.write_through) cache = "write-through";
   return counted(settings.record_count, "record", "records") + " of " +
-         counted(settings.record_length, "byte", "bytes") + ", " + tests;
+         counted(settings.record_length, "byte", "bytes") + ", " + tests + ", cache: " + cache +
+         (settings.latency ? ", latency timed" : "");
+}
+
+std::string share_text(const std::optional<double>& share) {
+  if (!share) return "";
+  return fixed_number(*share * 100, 1) + "%";
+}
+
+std::string count_text(const std::optional<std::uint64_t>& count) {
+  return count ? std::to_string(*count) : "";
+}
+
+std::optional<std::uint64_t> device_reads(const ReportTest& test) {
+  if (!test.device_io) return std::nullopt;
+  return test.device_io->reads;
+}
+
+std::optional<std::uint64_t> device_writes(const ReportTest& test) {
+  if (!test.device_io) return std::nullopt;
+  return test.device_io->writes;
 }
 
 std::string drive_phrase(const DriveFacts& drive, const std::string& drive_as_given) {

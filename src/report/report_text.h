@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,8 +18,21 @@ std::string fixed_number(double value, int decimals);
 // "3457", "345.7", "0.01235". Empty when there is no value.
 std::string readable_number(const std::optional<double>& value);
 
-// "10000 records of 34 bytes, sequential and random tests".
+// "10000 records of 34 bytes, sequential and random tests, cache: default";
+// the cache setting is "default", "cold", "write-through" or "cold and
+// write-through", and ", latency timed" follows with --latency.
 std::string settings_phrase(const ReportSettings& settings);
+
+// A share (0 to 1) as a percentage with one decimal ("98.5%"); empty when
+// there is none.
+std::string share_text(const std::optional<double>& share);
+
+// A count as its digits; empty when there is none.
+std::string count_text(const std::optional<std::uint64_t>& count);
+
+// The device's read and write requests over a test, when known.
+std::optional<std::uint64_t> device_reads(const ReportTest& test);
+std::optional<std::uint64_t> device_writes(const ReportTest& test);
 
 // "drive C: /srv/data, ext4 on /dev/sda1 (mounted at /srv), Samsung SSD,
 // not rotational, 12.5 GiB free"; the facts not known are left out.

@@ -44,6 +44,7 @@ ReportTest test_of(const TestMeasure& measure) {
   test.reads = measure.transfers.reads;
   test.writes = measure.transfers.writes;
   test.positionings = measure.transfers.positionings;
+  if (measure.latency != nullptr) test.latency = latency_summary(*measure.latency);
   return test;
 }
 
@@ -75,6 +76,9 @@ RunReport make_run_report(const RunSettings& settings, const RunMeasures& measur
   report.settings.sample_size = setting_value(settings.sample_size);
   report.settings.record_length = setting_value(settings.record_length);
   report.settings.test_mode = settings.test_mode.empty() ? "B" : settings.test_mode;
+  report.settings.cold = settings.cold;
+  report.settings.write_through = settings.write_through;
+  report.settings.latency = settings.latency;
   for (int i = 0; i < measures.test_count; ++i) report.tests.push_back(test_of(measures.tests[i]));
   report.sequential_total = total_of(measures.sequential);
   report.random_total = total_of(measures.random);

@@ -11,6 +11,8 @@
 #include "base/program_end.h"
 #include "base/version.h"
 #include "report/host_facts.h"
+#include "report/latency_summary.h"
+#include "report/test_readings.h"
 #include "workload/run_settings.h"
 #include "workload/test_measures.h"
 
@@ -20,6 +22,9 @@ struct ReportSettings {
   double sample_size = 0;
   double record_length = 0;
   std::string test_mode;  // "S", "R", or "B" for both
+  bool cold = false;           // --cold
+  bool write_through = false;  // --write-through
+  bool latency = false;        // --latency
 };
 
 struct ReportTest {
@@ -33,6 +38,13 @@ struct ReportTest {
   std::uint64_t writes = 0;
   std::uint64_t positionings = 0;
   std::uint64_t calls() const { return reads + writes + positionings; }
+  // Read around the span (report/test_readings.h); the caller adds them.
+  std::optional<DeviceCounters> device_io;  // what reached the device over the span
+  std::optional<double> cached_fraction;    // of the file's pages, at the start
+  std::optional<ProcessIo> process_io;
+  std::optional<ResourceUse> resource_use;
+  bool suspended = false;  // the process was stopped during the span
+  std::optional<LatencySummary> latency;  // with --latency
 };
 
 struct ReportTotal {
@@ -63,8 +75,9 @@ struct RunReport {
   ReportEnding ending;
 };
 
-// The settings, tests, totals and ending of a run; the caller adds the
-// times, the command line and the facts.
+// The settings, tests (their latency included), totals and ending of a
+// run; the caller adds the times, the command line, the facts and the
+// readings around each test.
 RunReport make_run_report(const RunSettings& settings, const RunMeasures& measures,
                           const RunEnding& ending);
 

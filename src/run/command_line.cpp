@@ -100,6 +100,31 @@ int take_export_option(CommandWords& words, ExportFormat format, int i, int argc
   return i;
 }
 
+// The measuring options: each a word of its own, at most once.
+struct MeasuringOption {
+  const char* name;
+  bool CommandWords::*flag;
+};
+constexpr MeasuringOption kMeasuringOptions[] = {
+    {"--cold", &CommandWords::cold},
+    {"--write-through", &CommandWords::write_through},
+    {"--latency", &CommandWords::latency},
+};
+
+const MeasuringOption* measuring_option_named(std::string_view word) {
+  for (const MeasuringOption& option : kMeasuringOptions) {
+    if (word == option.name) return &option;
+  }
+  return nullptr;
+}
+
+void take_measuring_option(CommandWords& words, const MeasuringOption& option) {
+  if (words.*option.flag) {
+    note_problem(words, std::string(option.name) + " is given more than once");
+  }
+  words.*option.flag = true;
+}
+
 }  // namespace
 
 const char* export_option_name(ExportFormat format) {
@@ -124,6 +149,8 @@ CommandWords read_command_words(int argc, char** argv) {
       }
     } else if (const ExportFormat* format = export_format_named(option)) {
       i = take_export_option(words, *format, i, argc, argv);
+    } else if (const MeasuringOption* measuring = measuring_option_named(word)) {
+      take_measuring_option(words, *measuring);
     } else if (word.starts_with("--")) {
       note_problem(words, "unknown option " + std::string(word));
     } else {
@@ -165,4 +192,11 @@ void settle_run_settings() {
     const double count = std::nearbyint(settings.sample_size);
     settings.sample_record.assign(static_cast<std::size_t>(count), '9');
   }
+}
+
+void settle_measuring_options(const CommandWords& words) {
+  RunSettings& settings = run_settings();
+  settings.cold = words.cold;
+  settings.write_through = words.write_through;
+  settings.latency = words.latency;
 }

@@ -21,21 +21,26 @@ const char* export_option_name(ExportFormat format);
 enum class Answer { kNone, kHelp, kVersion };
 
 // The words a user typed after the program name, less the platform's own
-// options: --help and --version, noted apart, and the export options.
+// options: --help and --version, noted apart, the export options and the
+// measuring options.
 struct CommandWords {
   std::string tail;  // the other words joined by single blanks
   Answer answer = Answer::kNone;  // the first of --help and --version given
+  bool cold = false;           // --cold
+  bool write_through = false;  // --write-through
+  bool latency = false;        // --latency
   std::vector<std::string> arguments;  // every word as given, for the report
   std::vector<ExportTarget> exports;   // in the order given
   // An option the program cannot take, as one line for the user: an export
-  // option without FILE or given twice, or an unknown "--" option. Empty
-  // when every option is good.
+  // option without FILE, an option given twice, or an unknown "--" option.
+  // Empty when every option is good.
   std::string problem;
 };
 
 // Takes the export options as "--export-json FILE" or "--export-json=FILE";
-// a following word that begins with "--" is no FILE. Every other word that
-// begins with "--" is unknown. The first problem met is kept.
+// a following word that begins with "--" is no FILE. The measuring options
+// --cold, --write-through and --latency are words of their own. Every other
+// word that begins with "--" is unknown. The first problem met is kept.
 CommandWords read_command_words(int argc, char** argv);
 
 // Cuts `tail` into pieces at blanks, one per "/", and examines them into the
@@ -46,3 +51,6 @@ void parse_command_line(std::string_view tail);
 // Applies the defaults (10000 records, 32 bytes) and the 32765 clamp, and
 // derives record_length and sample_record.
 void settle_run_settings();
+
+// Copies the measuring options of `words` into the run settings.
+void settle_measuring_options(const CommandWords& words);

@@ -31,6 +31,10 @@ constexpr HelpEntry kOptions[] = {
     {"--export-csv FILE", "a CSV report: a row per test and per total"},
     {"--export-markdown FILE", "a Markdown table of the tests"},
     {"--export-html FILE", "a self-contained HTML page with a chart of the rates"},
+    {"--cold", "the test file's cached pages dropped before each test,"},
+    {"", "records read without read-ahead"},
+    {"--write-through", "O_DSYNC: every write of the file waits for the drive"},
+    {"--latency", "each operation timed; the reports give the percentiles"},
     {"--help", "this help"},
     {"--version", "the version"},
 };

@@ -13,6 +13,7 @@
 #include "report/json_report.h"
 #include "report/markdown_report.h"
 #include "report/run_report.h"
+#include "run/test_watch_readings.h"
 #include "run/user_message.h"
 #include "workload/test_measures.h"
 
@@ -60,6 +61,8 @@ std::string prepare_exports(const CommandWords& words) {
   return "";
 }
 
+bool exports_planned() { return !planned().targets.empty(); }
+
 void note_drive_before_run(const RunSettings& settings) {
   PlannedExports& exports = planned();
   if (exports.targets.empty()) return;
@@ -73,6 +76,7 @@ void note_drive_before_run(const RunSettings& settings) {
   exports.drive.letter = std::string(1, upper);
   if (const std::string* directory = mapped_directory(letter[0])) {
     read_drive_facts(*directory, exports.drive);
+    find_device_counters(*directory);
   }
 }
 
@@ -97,6 +101,7 @@ bool write_exports() {
   report.drive = exports.drive;
   if (const std::string guard = guard_description(); !guard.empty()) report.drive.guard = guard;
   report.system = read_system_facts();
+  add_test_readings(report, run_measures());
   bool all_written = true;
   for (std::size_t i = 0; i < exports.targets.size(); ++i) {
     const ExportTarget& target = exports.targets[i];

@@ -21,8 +21,12 @@ std::string prepare_exports(const CommandWords& words);
 // before it starts): FILE is left as it was.
 void discard_exports();
 
-// Reads the facts of the drive named by `settings` when a report was asked
-// for; nothing otherwise. Called once the drive is known, before the first
+// True when a report was asked for (and its file could be written).
+bool exports_planned();
+
+// Reads the facts of the drive named by `settings`, and finds its block
+// device's counters for the readings around each test, when a report was
+// asked for; nothing otherwise. Called once the drive is known, before the first
 // start reading.
 void note_drive_before_run(const RunSettings& settings);
 

@@ -26,6 +26,7 @@
 #include "run/report_exports.h"
 #include "run/run_endings.h"
 #include "run/test_run.h"
+#include "run/test_watch_readings.h"
 #include "run/user_message.h"
 #include "workload/run_settings.h"
 
@@ -61,6 +62,8 @@ std::terminate_handler runtime_terminate = nullptr;
   run_settings().sample_record.clear();
   parse_command_line(words.tail);
   settle_run_settings();
+  settle_measuring_options(words);
+  prepare_test_watch(run_settings(), exports_planned());
   run_tests();
 }
 

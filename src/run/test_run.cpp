@@ -19,6 +19,7 @@
 #include "workload/run_settings.h"
 #include "workload/sequential_group.h"
 #include "workload/test_file.h"
+#include "workload/test_watch.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ void run_tests() {
   // span, so that each test times only its own transfers and the first
   // opening makes the file anew.
   remove_leftover_test_file(settings);
+  // The sequential write starts with these readings: what runs before a
+  // test runs first.
+  if (settings.test_mode != "R") watch_before_test(TestKind::kSequentialWrite);
   // The time spent at the prompt is part of no result.
   readings.run_start = start_reading();
   readings.run_start_ns = monotonic_nanoseconds();

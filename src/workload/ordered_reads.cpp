@@ -17,10 +17,9 @@ double half_way_index(const RunSettings& settings) {
   return std::trunc(static_cast<double>(settings.record_count) / 2);
 }
 
-}  // namespace
-
-void run_crescendo_read_test(const RunSettings& settings) {
-  TimedTest test(TestKind::kCrescendoRead);
+template <bool kLatency>
+void run_crescendo(const RunSettings& settings) {
+  TimedTest<kLatency> test(TestKind::kCrescendoRead);
   open_test_file_for_random(settings);
   print_text_at(10, 5, "Processing Crescendo Read Test");
   test.start();
@@ -30,7 +29,9 @@ void run_crescendo_read_test(const RunSettings& settings) {
   const double half_way = half_way_index(settings);
   for (double rising = 1; rising <= half_way; rising += 1) {
     read_test_record(rising, buffer);
+    test.lap();
     read_test_record(falling, buffer);
+    test.lap();
     falling -= 1;
   }
   const std::int32_t elapsed = test.stop();
@@ -41,8 +42,9 @@ void run_crescendo_read_test(const RunSettings& settings) {
   test.note(2 * loop_passes(1, half_way, 1));
 }
 
-void run_butterfly_read_test(const RunSettings& settings) {
-  TimedTest test(TestKind::kButterflyRead);
+template <bool kLatency>
+void run_butterfly(const RunSettings& settings) {
+  TimedTest<kLatency> test(TestKind::kButterflyRead);
   open_test_file_for_random(settings);
   print_text_at(11, 5, "Processing Butterfly Read Test");
   test.start();
@@ -54,7 +56,9 @@ void run_butterfly_read_test(const RunSettings& settings) {
     lower -= 1;
     if (lower < 1) break;
     read_test_record(upper, buffer);
+    test.lap();
     read_test_record(lower, buffer);
+    test.lap();
   }
   const std::int32_t elapsed = test.stop();
   print_text_at(11, 5, blank_run(70));
@@ -64,4 +68,17 @@ void run_butterfly_read_test(const RunSettings& settings) {
   // The lower index runs from h - 1 down to 1 before the upper one can pass
   // record_count: h - 1 pairs.
   test.note(2 * loop_passes(2, half_way, 1));
+}
+
+}  // namespace
+
+// Each pass is a template over --latency (see TimedTest); these pick the
+// instance.
+
+void run_crescendo_read_test(const RunSettings& settings) {
+  settings.latency ? run_crescendo<true>(settings) : run_crescendo<false>(settings);
+}
+
+void run_butterfly_read_test(const RunSettings& settings) {
+  settings.latency ? run_butterfly<true>(settings) : run_butterfly<false>(settings);
 }

@@ -22,48 +22,57 @@ void show_pass_time(int row, std::string_view label, std::int32_t elapsed) {
 // Counters are whole numbers (see sequential_group.cpp): the same values as
 // single-precision counters up to 2^24, and every loop ends.
 
+template <bool kLatency>
 void run_step_by_1_read(const RunSettings& settings) {
-  TimedTest test(TestKind::kSteppingBy1);
+  TimedTest<kLatency> test(TestKind::kSteppingBy1);
   // Started before its label, unlike the other passes: the label is timed.
   test.start();
   print_text_at(7, 5, "Processing a step-by-1 read");
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
   const double limit = settings.record_count;
-  for (std::int64_t record = 1; record <= limit; ++record) read_test_record(record, buffer);
+  for (std::int64_t record = 1; record <= limit; ++record) {
+    read_test_record(record, buffer);
+    test.lap();
+  }
   show_pass_time(7, "Stepping-by-1 :", test.stop());
   test.note(loop_passes(1, limit, 1));
 }
 
+template <bool kLatency>
 void run_step_by_10_read(const RunSettings& settings) {
-  TimedTest test(TestKind::kSteppingBy10);
+  TimedTest<kLatency> test(TestKind::kSteppingBy10);
   print_text_at(8, 5, "Processing a step-by-10 read");
   test.start();
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
   const double limit = settings.record_count;
-  for (std::int64_t record = 1; record <= limit; record += 10) read_test_record(record, buffer);
+  for (std::int64_t record = 1; record <= limit; record += 10) {
+    read_test_record(record, buffer);
+    test.lap();
+  }
   show_pass_time(8, "Stepping-by-10 :", test.stop());
   test.note(loop_passes(1, limit, 10));
 }
 
+template <bool kLatency>
 void run_step_by_10_write(const RunSettings& settings) {
-  TimedTest test(TestKind::kWriteBy10);
+  TimedTest<kLatency> test(TestKind::kWriteBy10);
   print_text_at(9, 5, "Processing a step-by-10 write");
   test.start();
   position_test_file_at_first_record();
   const double limit = settings.record_count;
   for (std::int64_t record = 1; record <= limit; record += 10) {
     write_test_record(settings, record);
+    test.lap();
   }
   show_pass_time(9, "Write-by-10 :", test.stop());
   test.note(loop_passes(1, limit, 10));
 }
 
-}  // namespace
-
-void run_random_file_creation(const RunSettings& settings, RunReadings& readings) {
-  TimedTest test(TestKind::kRandomFileCreation);
+template <bool kLatency>
+void run_creation(const RunSettings& settings, RunReadings& readings) {
+  TimedTest<kLatency> test(TestKind::kRandomFileCreation);
   // Started before the close and the open: the creation's time includes
   // closing what is open and creating the file.
   test.start();
@@ -75,6 +84,7 @@ void run_random_file_creation(const RunSettings& settings, RunReadings& readings
   for (std::int64_t record = 1; record <= limit; ++record) {
     print_progress(6, 5, "Writing Record: ", record);
     write_test_record(settings, record);
+    test.lap();
   }
   const std::int32_t elapsed = test.stop();
   print_text_at(6, 1, blank_run(79));
@@ -88,10 +98,25 @@ void run_random_file_creation(const RunSettings& settings, RunReadings& readings
   test.note(loop_passes(1, limit, 1));
 }
 
-void run_stepping_tests(const RunSettings& settings) {
+template <bool kLatency>
+void run_stepping(const RunSettings& settings) {
   open_test_file_for_random(settings);
-  run_step_by_1_read(settings);
-  run_step_by_10_read(settings);
-  run_step_by_10_write(settings);
+  run_step_by_1_read<kLatency>(settings);
+  run_step_by_10_read<kLatency>(settings);
+  run_step_by_10_write<kLatency>(settings);
   close_test_file();
+}
+
+}  // namespace
+
+// Each pass is a template over --latency (see TimedTest); these pick the
+// instance.
+
+void run_random_file_creation(const RunSettings& settings, RunReadings& readings) {
+  settings.latency ? run_creation<true>(settings, readings)
+                   : run_creation<false>(settings, readings);
+}
+
+void run_stepping_tests(const RunSettings& settings) {
+  settings.latency ? run_stepping<true>(settings) : run_stepping<false>(settings);
 }

@@ -19,9 +19,12 @@ std::int64_t random_record_number(std::int64_t counter, float fraction) {
   return product < 1 ? 1 : product;
 }
 
-void run_random_read_write_test(const RunSettings& settings, const RunReadings& readings,
-                                RandomGenerator& generator) {
-  TimedTest test(TestKind::kRandomReadWrite);
+namespace {
+
+template <bool kLatency>
+void run_random_read_write(const RunSettings& settings, const RunReadings& readings,
+                           RandomGenerator& generator) {
+  TimedTest<kLatency> test(TestKind::kRandomReadWrite);
   // Started before the open and stopped after the close: its time includes
   // both.
   test.start();
@@ -40,10 +43,12 @@ void run_random_read_write_test(const RunSettings& settings, const RunReadings& 
     count += 1;
     print_progress(13, 5, "Read:  ", read_record);
     read_test_record(read_record, buffer);
+    test.lap();
     const std::int64_t write_record = random_record_number(counter, next_fraction(generator, 2));
     print_progress(13, 25, "Write: ", write_record);
     print_progress_long(13, 45, "Count: ", count);
     write_test_record(settings, write_record);
+    test.lap();
   }
   close_test_file();
   const std::int32_t elapsed = test.stop();
@@ -59,4 +64,14 @@ void run_random_read_write_test(const RunSettings& settings, const RunReadings& 
   print_long_at(12, 60, total);
   print_text_at(12, 70, "seconds");
   note_total(run_measures().random, total, readings.random_group_start_ns, total_end_ns);
+}
+
+}  // namespace
+
+// The pass is a template over --latency (see TimedTest); this picks the
+// instance.
+void run_random_read_write_test(const RunSettings& settings, const RunReadings& readings,
+                                RandomGenerator& generator) {
+  settings.latency ? run_random_read_write<true>(settings, readings, generator)
+                   : run_random_read_write<false>(settings, readings, generator);
 }

@@ -13,6 +13,10 @@ struct RunSettings {
   std::string drive_letter; // drive under test; asked for when empty
   std::string test_file_name;
   std::string sample_record;  // sample_size characters "9", or empty
+  // The measuring options, from the command line.
+  bool cold = false;           // the file's cached pages dropped before each test
+  bool write_through = false;  // every write returns once its data is on the drive
+  bool latency = false;        // each operation timed into a histogram per test
 };
 
 // Start readings in whole seconds since midnight (see start_reading), each

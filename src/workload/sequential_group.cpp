@@ -16,14 +16,20 @@ namespace {
 // the same values. Each counter is shown as the single-precision value it
 // stands for.
 
+// Each pass is a template over --latency (see TimedTest); the group picks
+// the instance.
+
+template <bool kLatency>
 void run_sequential_write(const RunSettings& settings, const RunReadings& readings) {
-  TimedTest test(TestKind::kSequentialWrite);
-  // Started by run_tests before the file was opened for output.
+  TimedTest<kLatency> test(TestKind::kSequentialWrite);
+  // Started by run_tests before the file was opened for output (and the
+  // watch's before_test run there).
   test.start_from(readings.write_start, readings.write_start_ns);
   const double limit = settings.record_count;
   for (std::int64_t line = 1; line <= limit; ++line) {
     print_progress(3, 5, "Writing sample:  ", line);
     write_test_line(settings);
+    test.lap();
   }
   const std::int32_t elapsed = test.stop();
   print_text_at(3, 5, blank_run(70));
@@ -39,8 +45,9 @@ void run_sequential_write(const RunSettings& settings, const RunReadings& readin
   test.note(loop_passes(1, limit, 1));
 }
 
+template <bool kLatency>
 void run_sequential_read(const RunSettings& settings) {
-  TimedTest test(TestKind::kSequentialRead);
+  TimedTest<kLatency> test(TestKind::kSequentialRead);
   print_text_at(4, 5, "Reading sequentially . . .");
   // Started before the open: the read's time includes opening the file.
   test.start();
@@ -50,6 +57,7 @@ void run_sequential_read(const RunSettings& settings) {
   while (!test_file_at_end()) {
     count += 1;
     read_test_line(buffer);
+    test.lap();
     print_progress(5, 5, "Record:  ", count);
   }
   const std::int32_t elapsed = test.stop();
@@ -64,8 +72,13 @@ void run_sequential_read(const RunSettings& settings) {
 }  // namespace
 
 void run_sequential_group(const RunSettings& settings, const RunReadings& readings) {
-  run_sequential_write(settings, readings);
-  run_sequential_read(settings);
+  if (settings.latency) {
+    run_sequential_write<true>(settings, readings);
+    run_sequential_read<true>(settings);
+  } else {
+    run_sequential_write<false>(settings, readings);
+    run_sequential_read<false>(settings);
+  }
   delete_test_file(settings);
   const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t total = seconds_since(readings.sequential_start);

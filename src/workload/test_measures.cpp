@@ -1,10 +1,29 @@
 #include "workload/test_measures.h"
 
 #include <cmath>
+#include <memory>
 
 RunMeasures& run_measures() {
   static RunMeasures measures;
   return measures;
+}
+
+namespace {
+
+std::unique_ptr<std::array<LatencyHistogram, kTestKindCount>>& histograms() {
+  static std::unique_ptr<std::array<LatencyHistogram, kTestKindCount>> made;
+  return made;
+}
+
+}  // namespace
+
+void prepare_latency_histograms() {
+  histograms() = std::make_unique<std::array<LatencyHistogram, kTestKindCount>>();
+}
+
+LatencyHistogram* latency_histogram(TestKind kind) {
+  if (!histograms()) return nullptr;
+  return &(*histograms())[static_cast<std::size_t>(kind)];
 }
 
 void note_test(TestKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
@@ -13,7 +32,7 @@ void note_test(TestKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
   if (measures.test_count == kTestKindCount) return;  // each test runs once
   measures.tests[measures.test_count++] =
       TestMeasure{kind, seconds_shown, end_ns - start_ns, records,
-                  transfers_between(before, counted_transfers)};
+                  transfers_between(before, counted_transfers), latency_histogram(kind)};
 }
 
 void note_total(TotalMeasure& total, std::int32_t seconds_shown, std::int64_t start_ns,

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "files/counted_transfers.h"
+#include "workload/latency_histogram.h"
 
 enum class TestKind : unsigned char {
   kSequentialWrite,
@@ -29,6 +30,7 @@ struct TestMeasure {
   std::int64_t nanoseconds = 0;  // monotonic, beside the shown span
   std::int64_t records = 0;      // lines or records; a read and a write count twice
   TransferCounts transfers;      // reads, writes and positionings of the test
+  const LatencyHistogram* latency = nullptr;  // its operations' times, with --latency
 };
 
 struct TotalMeasure {
@@ -57,6 +59,12 @@ void note_test(TestKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
 // Sets a total that was shown.
 void note_total(TotalMeasure& total, std::int32_t seconds_shown, std::int64_t start_ns,
                 std::int64_t end_ns);
+
+// The histograms of the single operations' times (--latency), one per
+// test: made, empty, by prepare_latency_histograms before the run. Until
+// then latency_histogram gives null.
+void prepare_latency_histograms();
+LatencyHistogram* latency_histogram(TestKind kind);
 
 // How often a counting loop from `first` while not above `limit`, in steps of
 // `step` (whole), runs its body.

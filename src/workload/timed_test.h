@@ -2,7 +2,10 @@
 // transfer counts before it, its start and end readings on both clocks (the
 // whole seconds it shows and the monotonic span beside them), and the note.
 // Whatever a test measures besides belongs here, taken where the readings
-// are, so that no pass has to change for it.
+// are, so that no pass has to change for it: the installed TestWatch runs
+// just before the start readings and just after the end readings, outside
+// the span, and with `kLatency` each operation's time goes into the test's
+// histogram.
 //
 // Most tests open the file, show their label, start, run their loop, stop,
 // show their time, close the file and note themselves; a pass whose order
@@ -14,34 +17,61 @@
 #include "clock/clock.h"
 #include "clock/monotonic_clock.h"
 #include "files/counted_transfers.h"
+#include "workload/latency_histogram.h"
 #include "workload/test_measures.h"
+#include "workload/test_watch.h"
 
 // Inline, and no member's address is passed on: the object then lives in
 // registers, not in memory, and the timed loop it surrounds keeps its own
 // registers (out of line, the loops of the ordered reads took 8 more
 // instructions per pair of records).
+//
+// `kLatency` (--latency) makes lap() read the monotonic clock after each
+// operation; without it lap() is nothing, and each pass is compiled both
+// ways, so that its loop without --latency is the loop it always was.
+template <bool kLatency>
 class TimedTest {
  public:
   // Takes the transfer counts: every transfer from here to note() is the
   // test's.
-  explicit TimedTest(TestKind kind) : kind_(kind), before_(counted_transfers) {}
+  explicit TimedTest(TestKind kind) : kind_(kind), before_(counted_transfers) {
+    if constexpr (kLatency) histogram_ = latency_histogram(kind);
+  }
 
-  // The start readings: start_reading, then the monotonic clock.
+  // The watch's before_test, then the start readings: start_reading, then
+  // the monotonic clock.
   void start() {
+    watch_before_test(kind_);
     start_ = start_reading();
     start_ns_ = monotonic_nanoseconds();
+    last_ns_ = start_ns_;
   }
-  // Start readings taken before the test itself began.
+  // Start readings taken before the test itself began, after the caller
+  // ran watch_before_test.
   void start_from(std::int32_t start, std::int64_t start_ns) {
     start_ = start;
     start_ns_ = start_ns;
+    last_ns_ = start_ns;
+  }
+
+  // After each operation the test counts, with --latency: its time since
+  // the last reading (the start readings for the first) into the histogram.
+  // One clock reading per operation.
+  void lap() {
+    if constexpr (kLatency) {
+      const std::int64_t now = monotonic_nanoseconds();
+      histogram_->record(now - last_ns_);
+      last_ns_ = now;
+    }
   }
 
   // The end readings: the monotonic clock, then the whole seconds since the
-  // start reading (seconds_since), which it returns for the screen.
+  // start reading (seconds_since), which it returns for the screen; then
+  // the watch's after_test.
   std::int32_t stop() {
     end_ns_ = monotonic_nanoseconds();
     elapsed_ = seconds_since(start_);
+    watch_after_test(kind_);
     return elapsed_;
   }
 
@@ -59,4 +89,6 @@ class TimedTest {
   std::int64_t start_ns_ = 0;
   std::int64_t end_ns_ = 0;
   std::int32_t elapsed_ = 0;
+  std::int64_t last_ns_ = 0;
+  LatencyHistogram* histogram_ = nullptr;
 };

@@ -3,7 +3,9 @@
 # rendered holds every test's table row and bar, the bars' lengths are in
 # the ratio of the tests' MiB/s from the JSON report of the same run, and a
 # screenshot at 1280 x 800 is made (report_screenshot.png in the build
-# folder) for a person to look at.
+# folder) for a person to look at. With --latency the percentile chart has
+# a rising line per test whose marks sit where the JSON's percentiles fall
+# on the chart's axes (report_percentiles.png, 1280 x 1000).
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 browser=$(command -v chromium-headless-shell || command -v chromium || true)
 [[ -n $browser ]] || skip "no headless Chromium (chromium-headless-shell or chromium)"
@@ -53,5 +55,44 @@ chrome --screenshot="$shot" "file://$work/r.html" >/dev/null || fail "no screens
 size=$(od -An -tu1 -j16 -N8 "$shot" 2>/dev/null | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
 expect_equal "screenshot size" 1280x800 "$size"
 echo "screenshot: $shot"
+
+# --- The percentile chart of a run with --latency.
+VN_DRIVE_C="$work/c" timeout 60 "$VN_BIN" /D:C /N:2000 --latency --export-html "$work/l.html" \
+  --export-json "$work/l.json" </dev/null >/dev/null
+expect_equal "latency run status" 0 "$?"
+chrome --dump-dom "file://$work/l.html" >"$work/ldom.html" || fail "the browser did not render the latency page"
+expect_equal "a line per test" "$(jq -r '.tests[].name' "$work/l.json")" \
+  "$(grep -o '<polyline [^>]*>' "$work/ldom.html" | sed -E 's/.*data-test="([^"]*)".*/\1/')"
+# Each line goes right and up (SVG's y grows downwards).
+grep -o '<polyline [^>]*>' "$work/ldom.html" | sed -E 's/.*data-test="([^"]*)".* points="([^"]*)".*/\1\t\2/' |
+  awk -F'\t' '{ n = split($2, p, " "); x0 = -1; y0 = 1e9
+                for (i = 1; i <= n; i++) { split(p[i], c, ","); if (c[1] + 0 < x0 || c[2] + 0 > y0 + 1e-6) { print $1; break }; x0 = c[1]; y0 = c[2] } }' \
+  >"$work/falling.txt"
+[[ -s $work/falling.txt ]] && fail "lines that fall back: $(tr '\n' ' ' <"$work/falling.txt")"
+# The marks against the JSON: the chart's axes are on its svg element.
+axes=$(grep -o '<svg [^>]*data-plot="[^"]*"[^>]*>' "$work/ldom.html" |
+  sed -E 's/.*data-plot="([^"]*)" data-nines="([^"]*)" data-log-microseconds="([^"]*)".*/\1 \2 \3/')
+read -r left top width height nines low high <<<"$axes"
+[[ -n ${high:-} ]] || fail "no axes on the percentile chart"
+grep -o '<circle [^>]*>' "$work/ldom.html" |
+  sed -E 's/.*data-test="([^"]*)" data-percentile="([^"]*)" data-microseconds="[^"]*" cx="([^"]*)" cy="([^"]*)".*/\1\t\2\t\3\t\4/' \
+  >"$work/marks.txt"
+expect_equal "marks" $((4 * $(jq '.tests | length' "$work/l.json"))) "$(wc -l <"$work/marks.txt")"
+problems=$(jq -r --rawfile marks "$work/marks.txt" --argjson left "$left" --argjson top "$top" \
+  --argjson width "$width" --argjson height "$height" --argjson nines "$nines" \
+  --argjson low "$low" --argjson high "$high" '
+  (.tests | map({key: .name, value: .latency_microseconds}) | from_entries) as $latency
+  | $marks | split("\n")[] | select(length > 0) | split("\t") as [$name, $p, $cx, $cy]
+  | ({"50": "p50", "90": "p90", "99": "p99", "99.9": "p99_9"}[$p]) as $key
+  | (pow(10; $low + ($top + $height - ($cy | tonumber)) / $height * ($high - $low))) as $shown
+  | ((1 - ($p | tonumber) / 100) | log10 | -. / $nines * $width + $left) as $x
+  | $latency[$name][$key] as $want
+  | select(($shown - $want | fabs) > 0.01 * $want or ($x - ($cx | tonumber) | fabs) > 0.05)
+  | "\($name) p\($p): drawn at \($shown) µs, x \($cx); the report says \($want), x \($x)"' "$work/l.json")
+[[ -z $problems ]] || fail "percentile marks: $problems"
+lshot="${VN_TOOLS_DIR:-$work}/report_percentiles.png"
+rm -f "$lshot"
+chrome --window-size=1280,1000 --screenshot="$lshot" "file://$work/l.html" >/dev/null || fail "no screenshot of the percentile chart"
+echo "screenshot: $lshot"
 
 finish

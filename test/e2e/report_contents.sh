@@ -67,7 +67,7 @@ expect_equal "Markdown table rows" 14 "$(grep -c '^|' "$work/odd.md")"
 # and have no rates: blank cells, null in the JSON, empty CSV fields.
 [[ $(head -n 1 "$work/odd.md") == *"; 1 record of 34 bytes,"* ]] || fail "Markdown: not \"1 record\""
 expect_equal "no-record rows without rates" 2 \
-  "$(grep -cE '^\| (Crescendo|Butterfly) Read \| 0 \| [0-9.]+ \| 0 \|  \|  \|$' "$work/odd.md")"
+  "$(grep -cE '^\| (Crescendo|Butterfly) Read \| 0 \| [0-9.]+ \| 0 \|  \|  \| [^|]* \| [^|]* \| [^|]* \|$' "$work/odd.md")"
 expect_equal "no-record rates" '[[0,null,null,null],[0,null,null,null]]' \
   "$(jq -c '[.tests[] | select(.records == 0) | [.records, .records_per_second, .mib_per_second, .microseconds_per_record]]' "$work/odd.json")"
 expect_equal "no-record CSV rates" $'Crescendo Read,,,\nButterfly Read,,,' \

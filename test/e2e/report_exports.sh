@@ -76,7 +76,8 @@ for mode in "" /S /R; do
     (.tests[] | select(.group == "sequential" and .bytes != $size) | "\(.name): \(.bytes) bytes, size \($size)"),
     (.totals | to_entries[] | select(.value != null and (.value.seconds_shown != 0 or .value.seconds <= 0)) | "total \(.key)"),
     (if .started != "2026-12-22T10:00:00+00:00" or .ended != .started then "times \(.started) \(.ended)" else empty end),
-    (if .settings != {drive: "C", record_count: 25, sample_size: 32, record_length: 34, test_mode: $mode}
+    (if .settings != {drive: "C", record_count: 25, sample_size: 32, record_length: 34, test_mode: $mode,
+                      cold: false, write_through: false, latency: false}
      then "settings \(.settings)" else empty end),
     (if .ending != {kind: "complete"} then "ending \(.ending)" else empty end),
     (if .drive.letter != "C" or .drive.directory != $dir or (.drive.free_bytes | type) != "number"
@@ -138,7 +139,8 @@ if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null;
   done
 
   # The calls from the first open of the test file to its last deletion,
-  # the output's blocks included, are the same with every export on.
+  # the output's blocks included, are the same with every export on, but
+  # for the readings around each test (lib/without_readings.awk).
   run_calls() {
     TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 VN_DRIVE_C="$work/c" faketime -f '2026-12-22 10:00:00' \
       timeout 60 strace -f -y -o "$work/all.txt" "$VN_BIN" /D:C /N:300 "$@" </dev/null >/dev/null
@@ -146,7 +148,7 @@ if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null;
     local first last
     first=$(grep -n 'TEST\$\$VN\.SPD' "$work/calls.txt" | head -n 1 | cut -d: -f1)
     last=$(grep -n '^unlink.*TEST\$\$VN\.SPD' "$work/calls.txt" | tail -n 1 | cut -d: -f1)
-    sed -n "${first:-1},${last:-0}p" "$work/calls.txt"
+    sed -n "${first:-1},${last:-0}p" "$work/calls.txt" | awk -f "$lib/without_readings.awk"
   }
   run_calls >"$work/calls_plain.txt"
   run_calls --export-json "$work/r.json" --export-csv "$work/r.csv" --export-markdown "$work/r.md" \

@@ -10,11 +10,12 @@ mkdir -p "$work/c"
 start_shell 80 25 VN_DRIVE_C="$work/c"
 T send-keys "clear; $VN_BIN /D:C /N:20 --export-markdown -; echo EXIT=\$?" Enter
 if wait_for_line '^EXIT=0$'; then
-  T capture-pane -p -S - | sed 's/ *$//' >"$work/seen.txt"
+  # Rows wider than the screen wrap: -J joins them again.
+  T capture-pane -p -J -S - | sed 's/ *$//' >"$work/seen.txt"
   line_of() { grep -nF -- "$1" "$work/seen.txt" | tail -n 1 | cut -d: -f1; }
   results=$(line_of "Overall:")
   complete=$(line_of "----- Test complete -----")
-  table=$(line_of "| test | shown s | seconds | records | MiB/s | µs per record |")
+  table=$(line_of "| test | shown s | seconds | records | MiB/s | µs per record | device reads |")
   last_row=$(line_of "| **Overall** |")
   shell=$(line_of "EXIT=0")
   if ! [[ -n $results && -n $table && $results -le $complete && $complete -lt $table &&

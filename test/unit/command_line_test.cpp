@@ -157,6 +157,24 @@ TEST(CommandWords, ExportOptionsAreTakenOutBeforeTheSwitches) {
   EXPECT_EQ(words.arguments[4], "--export-csv=-");
 }
 
+TEST(CommandWords, MeasuringOptionsInAnyOrderWithTheExports) {
+  const CommandWords none = words_of({"/D:C"});
+  EXPECT_FALSE(none.cold || none.write_through || none.latency);
+  const CommandWords words =
+      words_of({"--latency", "/D:C", "--export-json", "r.json", "--write-through", "--cold", "/S"});
+  EXPECT_EQ(words.problem, "");
+  EXPECT_TRUE(words.cold);
+  EXPECT_TRUE(words.write_through);
+  EXPECT_TRUE(words.latency);
+  EXPECT_EQ(words.tail, "/D:C /S");
+  ASSERT_EQ(words.exports.size(), 1u);
+  EXPECT_EQ(words.exports[0].file, "r.json");
+  EXPECT_EQ(words.arguments.size(), 7u);
+  // A following option is no FILE of an export.
+  EXPECT_EQ(words_of({"--export-csv", "--cold"}).problem,
+            "--export-csv needs a file name (or - for standard output)");
+}
+
 TEST(CommandWords, BadOptionsAreNamed) {
   struct Case {
     std::vector<std::string> words;
@@ -170,6 +188,11 @@ TEST(CommandWords, BadOptionsAreNamed) {
       {{"--export-jsonx=a"}, "unknown option --export-jsonx=a"},
       {{"--"}, "unknown option --"},
       {{"--foo", "--export-json"}, "unknown option --foo"},  // the first problem is kept
+      {{"--cold", "/N:3", "--cold"}, "--cold is given more than once"},
+      {{"--latency", "--write-through", "--latency"}, "--latency is given more than once"},
+      {{"--cold=yes"}, "unknown option --cold=yes"},
+      {{"--write-through=1"}, "unknown option --write-through=1"},
+      {{"--cold", "x"}, ""},  // a word of its own: x is no value of it
   };
   for (const Case& c : cases) {
     EXPECT_EQ(words_of(c.words).problem, c.problem) << c.words.front();

@@ -9,13 +9,35 @@ namespace {
 TEST(CsvReport, HeaderTestsThenTotals) {
   const std::string want =
       "name,group,seconds_shown,seconds,records,bytes,calls,reads,writes,positionings,"
-      "records_per_second,mib_per_second,microseconds_per_record\r\n"
-      "Sequential write,sequential,0,0.5,4,1048576,4,0,4,0,8,2,125000\r\n"
-      "Sequential read,sequential,1,1,4,1048576,5,5,0,0,4,1,250000\r\n"
-      "Stepping-by-10,random,0,0,1,34,3,2,0,1,,,\r\n"
-      "sequential,total,2,1.75,,,,,,,,,\r\n"
-      "overall,total,2,1.8,,,,,,,,,\r\n";
+      "records_per_second,mib_per_second,microseconds_per_record,"
+      "device_reads,device_read_bytes,device_writes,device_write_bytes,device_busy_milliseconds,"
+      "cached_fraction,process_read_bytes,process_write_bytes,user_seconds,system_seconds,"
+      "involuntary_switches,suspended\r\n"
+      "Sequential write,sequential,0,0.5,4,1048576,4,0,4,0,8,2,125000,,,,,,,,,,,,false\r\n"
+      "Sequential read,sequential,1,1,4,1048576,5,5,0,0,4,1,250000,,,,,,,,,,,,false\r\n"
+      "Stepping-by-10,random,0,0,1,34,3,2,0,1,,,,,,,,,,,,,,,false\r\n"
+      "sequential,total,2,1.75,,,,,,,,,,,,,,,,,,,,,\r\n"
+      "overall,total,2,1.8,,,,,,,,,,,,,,,,,,,,,\r\n";
   EXPECT_EQ(csv_report(sample_report()), want);
+}
+
+// The readings fill their fields, an unknown one stays empty; --latency
+// adds three columns.
+TEST(CsvReport, ReadingsAndLatencyColumns) {
+  const std::string csv = csv_report(measured_report());
+  const std::string header = csv.substr(0, csv.find("\r\n"));
+  EXPECT_TRUE(header.ends_with(
+      ",suspended,latency_p50_microseconds,latency_p99_microseconds,latency_max_microseconds"))
+      << header;
+  EXPECT_NE(csv.find("\r\nSequential write,sequential,0,0.5,4,1048576,4,0,4,0,8,2,125000,"
+                     "3,12288,40,1048576,7,,0,1048576,0.0015,0.25,2,false,1,2,2.5\r\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\nSequential read,sequential,1,1,4,1048576,5,5,0,0,4,1,250000,"
+                     "0,0,0,0,0,0.25,,,,,,true,,,\r\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\noverall,total,2,1.8,,,,,,,,,,,,,,,,,,,,,,,,\r\n"), std::string::npos);
 }
 
 TEST(CsvReport, FieldsAreQuotedWhereNeeded) {

@@ -115,6 +115,19 @@ class FaultHost final : public FileHost {
   bool locks_only_this_mount(int fd) override { return fuse || real().locks_only_this_mount(fd); }
   int duplicate(int fd) override { return real().duplicate(fd); }
   std::vector<std::string> unlinked_paths;
+  int advise_random_access(int fd) override {
+    random_advice.push_back(fd);
+    return real().advise_random_access(fd);
+  }
+  int drop_cached_pages(int fd) override {
+    ++drops;
+    return real().drop_cached_pages(fd);
+  }
+  int count_cached_pages(int fd, std::uint64_t& cached, std::uint64_t& total) override {
+    return real().count_cached_pages(fd, cached, total);
+  }
+  std::vector<int> random_advice;  // the descriptors advised
+  int drops = 0;
 
  private:
   static FileHost& real() { return posix_file_host(); }

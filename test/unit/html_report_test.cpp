@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "report/outside_text.h"
 #include "report_fixture.h"
@@ -24,8 +27,8 @@ TEST(HtmlReport, RowsAndBarsPerTest) {
     bars.emplace_back((*it)[1], std::stod((*it)[2]));
   }
   ASSERT_EQ(bars.size(), 3u);
-  EXPECT_EQ(bars[0], (std::pair<std::string, double>{"Sequential write", 300}));
-  EXPECT_EQ(bars[1], (std::pair<std::string, double>{"Sequential read", 150}));
+  EXPECT_EQ(bars[0], (std::pair<std::string, double>{"Sequential write", 200}));
+  EXPECT_EQ(bars[1], (std::pair<std::string, double>{"Sequential read", 100}));
   EXPECT_EQ(bars[2], (std::pair<std::string, double>{"Stepping-by-10", 0}));
   EXPECT_NE(html.find("<tr class=\"total\" data-total=\"overall\">"), std::string::npos);
 }
@@ -41,6 +44,46 @@ TEST(HtmlReport, SelfContainedAndEscaped) {
   EXPECT_EQ(html.find("<c>"), std::string::npos);
   EXPECT_NE(html.find("class=\"ending-break\""), std::string::npos);
   EXPECT_EQ(html_escaped("it's <&>"), "it&#39;s &lt;&amp;&gt;");
+}
+
+// The readings' columns, a suspended test marked, and with --latency the
+// percentile chart: a line per test that has a histogram, and its marks
+// placed on the axes the chart states.
+TEST(HtmlReport, ReadingsAndThePercentileChart) {
+  EXPECT_EQ(html_report(sample_report()).find("<polyline"), std::string::npos);
+  const std::string html = html_report(measured_report());
+  EXPECT_NE(html.find("<tr data-test=\"Sequential read\" class=\"suspended\"><td>Sequential read"
+                      "<span class=\"suspended-mark\">(suspended)</span></td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td>250000</td><td>0</td><td>0</td><td>25.0%</td><td></td>"),
+            std::string::npos);
+  const std::regex line("<polyline class=\"latency\" data-test=\"([^\"]+)\"");
+  std::vector<std::string> lines;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), line); it != std::sregex_iterator();
+       ++it) {
+    lines.push_back((*it)[1]);
+  }
+  EXPECT_EQ(lines, std::vector<std::string>{"Sequential write"});
+  std::smatch axes;
+  ASSERT_TRUE(std::regex_search(html, axes,
+                                std::regex("data-plot=\"([0-9.]+) ([0-9.]+) ([0-9.]+) ([0-9.]+)\" "
+                                           "data-nines=\"([0-9]+)\" data-log-microseconds=\"(-?[0-9]+) (-?[0-9]+)\"")));
+  const double top = std::stod(axes[2]);
+  const double height = std::stod(axes[4]);
+  const double low = std::stod(axes[6]);
+  const double high = std::stod(axes[7]);
+  EXPECT_EQ(low, -1);  // 0.5 µs
+  EXPECT_EQ(high, 1);  // 2.5 µs
+  const std::regex mark("data-percentile=\"([0-9.]+)\" data-microseconds=\"([0-9.]+)\" "
+                        "cx=\"[0-9.]+\" cy=\"([0-9.]+)\"");
+  int marks = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), mark); it != std::sregex_iterator();
+       ++it, ++marks) {
+    const double cy = std::stod((*it)[3]);
+    const double shown = std::pow(10.0, low + (top + height - cy) / height * (high - low));
+    EXPECT_NEAR(shown, std::stod((*it)[2]), 0.01 * shown) << (*it)[1];
+  }
+  EXPECT_EQ(marks, 4);
 }
 
 TEST(HtmlReport, NoTestNoBar) {

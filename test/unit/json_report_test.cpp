@@ -21,7 +21,8 @@ TEST(JsonReport, DocumentFields) {
   EXPECT_EQ(doc["started"], "2026-12-22T10:00:00+01:00");
   EXPECT_EQ(doc["command_line"], (json{"/D:C", "/N:4", "--export-json", "-"}));
   EXPECT_EQ(doc["settings"], (json{{"drive", "C"}, {"record_count", 4}, {"sample_size", 32},
-                                   {"record_length", 34}, {"test_mode", "B"}}));
+                                   {"record_length", 34}, {"test_mode", "B"}, {"cold", false},
+                                   {"write_through", false}, {"latency", false}}));
   EXPECT_TRUE(doc["settings"]["record_count"].is_number_integer());
   EXPECT_EQ(doc["drive"]["directory"], "/srv/a|b <c> & \"d\"");
   EXPECT_EQ(doc["drive"]["free_bytes"], 1073741824);
@@ -46,10 +47,45 @@ TEST(JsonReport, DocumentFields) {
   EXPECT_TRUE(quick["records_per_second"].is_null());
   EXPECT_TRUE(quick["mib_per_second"].is_null());
   EXPECT_TRUE(quick["microseconds_per_record"].is_null());
+  // Readings not taken are null, never a zero.
+  for (const char* field : {"device_io", "cached_fraction", "process_io", "rusage",
+                            "latency_microseconds"}) {
+    EXPECT_TRUE(quick[field].is_null()) << field;
+  }
+  EXPECT_EQ(quick["suspended"], false);
 
   EXPECT_EQ(doc["totals"]["sequential"], (json{{"seconds_shown", 2}, {"seconds", 1.75}}));
   EXPECT_TRUE(doc["totals"]["random"].is_null());
   EXPECT_EQ(doc["ending"], (json{{"kind", "complete"}}));
+}
+
+TEST(JsonReport, ReadingsAroundEachTest) {
+  const json doc = json::parse(json_report(measured_report()));
+  EXPECT_EQ(doc["settings"]["cold"], true);
+  EXPECT_EQ(doc["settings"]["latency"], true);
+  const json& write = doc["tests"][0];
+  EXPECT_EQ(write["device_io"], (json{{"reads", 3}, {"read_bytes", 12288}, {"writes", 40},
+                                      {"write_bytes", 1048576}, {"busy_milliseconds", 7}}));
+  EXPECT_TRUE(write["cached_fraction"].is_null());
+  EXPECT_EQ(write["process_io"], (json{{"read_bytes", 0}, {"write_bytes", 1048576}}));
+  EXPECT_EQ(write["rusage"], (json{{"user_seconds", 0.0015}, {"system_seconds", 0.25},
+                                   {"involuntary_switches", 2}}));
+  const json& latency = write["latency_microseconds"];
+  EXPECT_EQ(latency["count"], 4);
+  EXPECT_EQ(latency["min"], 0.5);
+  EXPECT_EQ(latency["mean"], 1.25);
+  EXPECT_EQ(latency["p50"], 1.0);
+  EXPECT_EQ(latency["p90"], 2.0);
+  EXPECT_EQ(latency["p99"], 2.0);
+  EXPECT_EQ(latency["p99_9"], 2.0);
+  EXPECT_EQ(latency["max"], 2.5);
+  EXPECT_EQ(latency["buckets"][1], (json{{"from", 1.0}, {"to", 1.008}, {"count", 2}}));
+  EXPECT_EQ(latency["buckets"].size(), 3u);
+  const json& read = doc["tests"][1];
+  EXPECT_EQ(read["cached_fraction"], 0.25);
+  EXPECT_EQ(read["device_io"]["reads"], 0);  // known to be none
+  EXPECT_EQ(read["suspended"], true);
+  EXPECT_TRUE(read["latency_microseconds"].is_null());
 }
 
 TEST(JsonReport, EndingsAndOddText) {

@@ -13,17 +13,36 @@ namespace {
 TEST(MarkdownReport, LineAboveOneTable) {
   const std::string want =
       "**Vantrel 2.6**, drive C: /srv/a\\|b \\<c\\> \\& \"d\", ext4 on /dev/sda1 (mounted at /srv), "
-      "not rotational, 1.0 GiB free; 4 records of 34 bytes, sequential and random tests; "
-      "complete, 2026-12-22T10:00:02+01:00\n"
+      "not rotational, 1.0 GiB free; 4 records of 34 bytes, sequential and random tests, "
+      "cache: default; complete, 2026-12-22T10:00:02+01:00\n"
       "\n"
-      "| test | shown s | seconds | records | MiB/s | µs per record |\n"
-      "|:---|---:|---:|---:|---:|---:|\n"
-      "| Sequential write | 0 | 0.500000 | 4 | 2.000 | 125000 |\n"
-      "| Sequential read | 1 | 1.000000 | 4 | 1.000 | 250000 |\n"
-      "| Stepping-by-10 | 0 | 0.000000 | 1 |  |  |\n"
-      "| **Sequential total** | 2 | 1.750000 |  |  |  |\n"
-      "| **Overall** | 2 | 1.800000 |  |  |  |\n";
+      "| test | shown s | seconds | records | MiB/s | µs per record | device reads | "
+      "device writes | cached |\n"
+      "|:---|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+      "| Sequential write | 0 | 0.500000 | 4 | 2.000 | 125000 |  |  |  |\n"
+      "| Sequential read | 1 | 1.000000 | 4 | 1.000 | 250000 |  |  |  |\n"
+      "| Stepping-by-10 | 0 | 0.000000 | 1 |  |  |  |  |  |\n"
+      "| **Sequential total** | 2 | 1.750000 |  |  |  |  |  |  |\n"
+      "| **Overall** | 2 | 1.800000 |  |  |  |  |  |  |\n";
   EXPECT_EQ(markdown_report(sample_report()), want);
+}
+
+// The device's requests and the cached share beside the rates, a suspended
+// test marked, and with --latency three more columns.
+TEST(MarkdownReport, ReadingsLatencyAndASuspendedTest) {
+  const std::string md = markdown_report(measured_report());
+  const std::string table = md.substr(md.find("\n\n") + 2);
+  const std::string want =
+      "| test | shown s | seconds | records | MiB/s | µs per record | device reads | "
+      "device writes | cached | p50 µs | p99 µs | max µs |\n"
+      "|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+      "| Sequential write | 0 | 0.500000 | 4 | 2.000 | 125000 | 3 | 40 |  | 1.000 | 2.000 | 2.500 |\n"
+      "| Sequential read *(suspended)* | 1 | 1.000000 | 4 | 1.000 | 250000 | 0 | 0 | 25.0% |  |  |  |\n"
+      "| Stepping-by-10 | 0 | 0.000000 | 1 |  |  |  |  |  |  |  |  |\n"
+      "| **Sequential total** | 2 | 1.750000 |  |  |  |  |  |  |  |  |  |\n"
+      "| **Overall** | 2 | 1.800000 |  |  |  |  |  |  |  |  |  |\n";
+  EXPECT_EQ(table, want);
+  EXPECT_NE(md.find("sequential and random tests, cache: cold, latency timed; "), std::string::npos);
 }
 
 TEST(MarkdownReport, AnEarlyEndIsSaid) {

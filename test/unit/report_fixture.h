@@ -9,12 +9,34 @@
 
 #include "report/run_report.h"
 
+// A test with the figures every test has; the readings around it empty.
+inline ReportTest sample_test(const char* name, const char* group, std::int32_t shown,
+                              double seconds, std::int64_t records, std::uint64_t bytes,
+                              std::uint64_t reads, std::uint64_t writes,
+                              std::uint64_t positionings) {
+  ReportTest test;
+  test.name = name;
+  test.group = group;
+  test.seconds_shown = shown;
+  test.seconds = seconds;
+  test.records = records;
+  test.bytes = bytes;
+  test.reads = reads;
+  test.writes = writes;
+  test.positionings = positionings;
+  return test;
+}
+
 inline RunReport sample_report() {
   RunReport report;
   report.started = "2026-12-22T10:00:00+01:00";
   report.ended = "2026-12-22T10:00:02+01:00";
   report.command_line = {"/D:C", "/N:4", "--export-json", "-"};
-  report.settings = {"C", 4, 32, 34, "B"};
+  report.settings.drive = "C";
+  report.settings.record_count = 4;
+  report.settings.sample_size = 32;
+  report.settings.record_length = 34;
+  report.settings.test_mode = "B";
   report.drive.letter = "C";
   report.drive.directory = "/srv/a|b <c> & \"d\"";
   report.drive.file_system = "ext4";
@@ -24,9 +46,9 @@ inline RunReport sample_report() {
   report.drive.free_bytes = 1073741824;
   report.drive.rotational = false;
   report.system = {"Linux 6.1.0", "x86_64"};
-  ReportTest write{"Sequential write", "sequential", 0, 0.5, 4, 1048576, 0, 4, 0};
-  ReportTest read{"Sequential read", "sequential", 1, 1.0, 4, 1048576, 5, 0, 0};
-  ReportTest quick{"Stepping-by-10", "random", 0, 0.0, 1, 34, 2, 0, 1};
+  const ReportTest write = sample_test("Sequential write", "sequential", 0, 0.5, 4, 1048576, 0, 4, 0);
+  const ReportTest read = sample_test("Sequential read", "sequential", 1, 1.0, 4, 1048576, 5, 0, 0);
+  const ReportTest quick = sample_test("Stepping-by-10", "random", 0, 0.0, 1, 34, 2, 0, 1);
   report.tests = {write, read, quick};
   report.sequential_total = ReportTotal{2, 1.75};
   report.overall_total = ReportTotal{2, 1.8};
@@ -70,5 +92,35 @@ inline RunReport hostile_report(const std::string& text) {
   report.drive.mount_super_options = text;
   report.drive.device_model = text;
   report.ending = {"error", 61, text, "Disk full"};
+  return report;
+}
+
+// The sample with what --cold, --latency and the readings around each test
+// add: the write reached the device and has a latency summary, the read
+// met a quarter of its pages cached and was suspended, the third test has
+// no readings.
+inline RunReport measured_report() {
+  RunReport report = sample_report();
+  report.settings.cold = true;
+  report.settings.latency = true;
+  ReportTest& write = report.tests[0];
+  write.device_io = DeviceCounters{3, 12288, 40, 1048576, 7};
+  write.process_io = ProcessIo{0, 1048576};
+  write.resource_use = ResourceUse{1500, 250000, 2};
+  LatencySummary latency;
+  latency.count = 4;
+  latency.min = 0.5;
+  latency.mean = 1.25;
+  latency.p50 = 1;
+  latency.p90 = 2;
+  latency.p99 = 2;
+  latency.p99_9 = 2;
+  latency.max = 2.5;
+  latency.buckets = {{0.5, 0.501, 1}, {1, 1.008, 2}, {2.496, 2.512, 1}};
+  write.latency = latency;
+  ReportTest& read = report.tests[1];
+  read.device_io = DeviceCounters{};
+  read.cached_fraction = 0.25;
+  read.suspended = true;
   return report;
 }

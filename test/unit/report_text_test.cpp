@@ -16,15 +16,28 @@ TEST(ReportText, Numbers) {
   EXPECT_EQ(exact_number(0.1), "0.1");
   EXPECT_EQ(exact_number(340000), "340000");
   EXPECT_EQ(fixed_number(0.0123456789, 6), "0.012346");
+  EXPECT_EQ(share_text(1.0), "100.0%");
+  EXPECT_EQ(share_text(0.0004), "0.0%");
+  EXPECT_EQ(share_text(std::nullopt), "");
+  EXPECT_EQ(count_text(std::uint64_t{0}), "0");
+  EXPECT_EQ(count_text(std::nullopt), "");
 }
 
 TEST(ReportText, Phrases) {
   RunReport report = sample_report();
-  EXPECT_EQ(settings_phrase(report.settings), "4 records of 34 bytes, sequential and random tests");
-  report.settings = {"c", 7.5, 0.4, 2.4, "R"};
-  EXPECT_EQ(settings_phrase(report.settings), "7.5 records of 2.4 bytes, random-access tests only");
+  EXPECT_EQ(settings_phrase(report.settings),
+            "4 records of 34 bytes, sequential and random tests, cache: default");
+  report.settings = {"c", 7.5, 0.4, 2.4, "R", false, true, false};
+  EXPECT_EQ(settings_phrase(report.settings),
+            "7.5 records of 2.4 bytes, random-access tests only, cache: write-through");
+  report.settings.cold = true;
+  report.settings.latency = true;
+  EXPECT_EQ(settings_phrase(report.settings), "7.5 records of 2.4 bytes, random-access tests only, "
+                                              "cache: cold and write-through, latency timed");
+  report.settings.write_through = false;
+  EXPECT_TRUE(settings_phrase(report.settings).ends_with(", cache: cold, latency timed"));
   report.settings = {"C", 1, -1, 1, "S"};
-  EXPECT_EQ(settings_phrase(report.settings), "1 record of 1 byte, sequential tests only");
+  EXPECT_EQ(settings_phrase(report.settings), "1 record of 1 byte, sequential tests only, cache: default");
   // Facts not known are left out; the drive as given stands in for a letter.
   EXPECT_EQ(drive_phrase(DriveFacts{}, "q"), "drive q:");
   EXPECT_EQ(ending_phrase(report), "complete");

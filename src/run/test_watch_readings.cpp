@@ -1,0 +1,105 @@
+#include "run/test_watch_readings.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "files/page_cache.h"
+#include "host/drive_facts.h"
+#include "host/signal_handlers.h"
+#include "host/test_readings.h"
+#include "workload/test_watch.h"
+
+namespace {
+
+// A test's readings: before its start readings and after its end readings.
+struct Readings {
+  std::optional<double> cached_share;
+  std::optional<DeviceCounters> device_before, device_after;
+  std::optional<ProcessIo> io_before, io_after;
+  std::optional<ResourceUse> use_before, use_after;
+  unsigned continues_before = 0, continues_after = 0;
+};
+
+// The sequential write and the creation start on a file that is new or
+// about to be emptied: nothing of it to drop or to count.
+bool meets_existing_file(TestKind kind) {
+  return kind != TestKind::kSequentialWrite && kind != TestKind::kRandomFileCreation;
+}
+
+class ReadingWatch final : public TestWatch {
+ public:
+  void prepare(const RunSettings& settings, bool reports) {
+    settings_ = &settings;
+    cold_ = settings.cold;
+    reports_ = reports;
+  }
+
+  void before_test(TestKind kind) override {
+    const std::string& file = settings_->test_file_name;
+    if (cold_ && meets_existing_file(kind)) drop_cached_pages(file);
+    if (!reports_) return;
+    Readings& held = readings_[static_cast<std::size_t>(kind)];
+    if (meets_existing_file(kind)) held.cached_share = cached_share(file);
+    held.io_before = read_process_io();
+    held.use_before = read_resource_use();
+    held.device_before = read_device(counters_file());
+    held.continues_before = continue_count();
+  }
+
+  void after_test(TestKind kind) override {
+    if (!reports_) return;
+    Readings& held = readings_[static_cast<std::size_t>(kind)];
+    held.continues_after = continue_count();
+    held.device_after = read_device(counters_file());
+    held.use_after = read_resource_use();
+    held.io_after = read_process_io();
+  }
+
+  const Readings& of(TestKind kind) const { return readings_[static_cast<std::size_t>(kind)]; }
+
+  void find_counters(const std::string& directory) { counters_file_ = device_counters_file(directory); }
+
+ private:
+  const std::optional<std::string>& counters_file() const { return counters_file_; }
+
+  static std::optional<DeviceCounters> read_device(const std::optional<std::string>& file) {
+    if (!file) return std::nullopt;
+    return read_device_counters(*file);
+  }
+
+  const RunSettings* settings_ = nullptr;
+  bool cold_ = false;
+  bool reports_ = false;
+  std::optional<std::string> counters_file_;
+  std::array<Readings, kTestKindCount> readings_{};
+};
+
+ReadingWatch& watch() {
+  static ReadingWatch the_watch;
+  return the_watch;
+}
+
+}  // namespace
+
+void prepare_test_watch(const RunSettings& settings, bool reports) {
+  set_cache_options({settings.write_through, settings.cold});
+  if (settings.latency) prepare_latency_histograms();
+  if (!settings.cold && !reports) return;
+  watch().prepare(settings, reports);
+  set_test_watch(&watch());
+}
+
+void find_device_counters(const std::string& directory) { watch().find_counters(directory); }
+
+void add_test_readings(RunReport& report, const RunMeasures& measures) {
+  for (std::size_t i = 0; i < report.tests.size() && i < static_cast<std::size_t>(measures.test_count); ++i) {
+    const Readings& held = watch().of(measures.tests[i].kind);
+    ReportTest& test = report.tests[i];
+    test.cached_fraction = held.cached_share;
+    test.device_io = counters_between(held.device_before, held.device_after);
+    test.process_io = io_between(held.io_before, held.io_after);
+    test.resource_use = use_between(held.use_before, held.use_after);
+    test.suspended = held.continues_after != held.continues_before;
+  }
+}

@@ -1,0 +1,31 @@
+// The watch around each timed test (workload/test_watch.h) that the
+// measuring options and the reports ask for. With --cold, before each test
+// that meets a file it did not just create, the test file's data is written
+// out and its cached pages dropped. With a report, just before each test's
+// start readings and just after its end readings: the cached share of the
+// file (at the start only), the block device's counters, this process's
+// storage transfers and use of the processor, and the count of continues
+// after a stop. Outside the spans; without either, no watch is installed.
+#pragma once
+
+#include <string>
+
+#include "report/run_report.h"
+#include "workload/run_settings.h"
+#include "workload/test_measures.h"
+
+// Sets the test file's open options (--write-through, and with --cold no
+// read-ahead for random access), makes the latency histograms (--latency)
+// and installs the watch when --cold or `reports` ask for it. Called once
+// the settings are settled, before the first test.
+void prepare_test_watch(const RunSettings& settings, bool reports);
+
+// Finds the counters file of the block device that holds the drive's
+// directory `directory` (host/drive_facts.h), for the readings; called with
+// the drive's facts, before the first test. Without it, or without such a
+// device, the device's readings are empty.
+void find_device_counters(const std::string& directory);
+
+// Adds to each test of `report` what the watch read around it; `measures`
+// gives the tests' kinds in the report's order.
+void add_test_readings(RunReport& report, const RunMeasures& measures);

@@ -1,0 +1,59 @@
+// The times of a test's single operations (--latency) in fixed memory:
+// log-linear buckets as HdrHistogram lays them out. Below 256 ns each
+// nanosecond has a bucket of its own; above, each power of two is cut into
+// 128 equal buckets, so that a bucket is at most 1/128 (0.8 %) of its lowest
+// time wide. Every time from 0 to 2^63 - 1 ns has a bucket; nothing is
+// allocated after construction. The count, sum, least and greatest time
+// are kept exactly besides.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class LatencyHistogram {
+ public:
+  static constexpr int kSubBuckets = 128;  // per power of two from 2^8 on
+  static constexpr int kBucketCount = 256 + (62 - 8 + 1) * kSubBuckets;
+
+  // The bucket that holds `nanoseconds`.
+  static constexpr int bucket_of(std::uint64_t nanoseconds) {
+    if (nanoseconds < 256) return static_cast<int>(nanoseconds);
+    const int power = 63 - __builtin_clzll(nanoseconds);  // 8 to 62
+    return ((power - 7) << 7) + static_cast<int>(nanoseconds >> (power - 7));
+  }
+  // The least and the greatest time of bucket `index` (both included).
+  static constexpr std::uint64_t bucket_lowest(int index) {
+    if (index < 256) return static_cast<std::uint64_t>(index);
+    const int shift = (index >> 7) - 1;
+    return static_cast<std::uint64_t>((index & 127) + 128) << shift;
+  }
+  static constexpr std::uint64_t bucket_highest(int index) {
+    if (index < 256) return static_cast<std::uint64_t>(index);
+    const int shift = (index >> 7) - 1;
+    return bucket_lowest(index) + ((std::uint64_t{1} << shift) - 1);
+  }
+
+  // Adds one operation that took `nanoseconds` (a negative time counts as
+  // 0). Inline: the timed loops call it once per operation with --latency.
+  void record(std::int64_t nanoseconds) {
+    const auto time = static_cast<std::uint64_t>(nanoseconds < 0 ? 0 : nanoseconds);
+    ++counts_[static_cast<std::size_t>(bucket_of(time))];
+    ++count_;
+    sum_ += time;
+    if (time < least_) least_ = time;
+    if (time > greatest_) greatest_ = time;
+  }
+
+  std::uint64_t count() const { return count_; }
+  std::uint64_t sum() const { return sum_; }        // nanoseconds
+  std::uint64_t least() const { return count_ > 0 ? least_ : 0; }  // 0 while empty
+  std::uint64_t greatest() const { return greatest_; }
+  std::uint64_t bucket_count(int index) const { return counts_[static_cast<std::size_t>(index)]; }
+
+ private:
+  std::array<std::uint64_t, kBucketCount> counts_{};
+  std::uint64_t count_ = 0;
+  std::uint64_t sum_ = 0;
+  std::uint64_t least_ = UINT64_MAX;
+  std::uint64_t greatest_ = 0;
+};
