@@ -168,7 +168,7 @@ std::string json_report(const RunReport& report) {
   for (const ReportTest& test : report.tests) tests.push_back(test_json(test));
   Json document{
       {"format", "vantrel-report"},
-      {"format_version", 1},
+      {"format_version", kReportFormatVersion},
       {"program", {{"name", report.program_name}, {"version", report.program_version}}},
       {"started", report.started},
       {"ended", report.ended},

@@ -61,6 +61,8 @@ ReportEnding ending_of(const RunEnding& ending) {
 
 }  // namespace
 
+const char* test_name(TestKind kind) { return kTestLabels[static_cast<int>(kind)].name; }
+
 double setting_value(float value) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text - 1, value);

@@ -81,6 +81,10 @@ struct RunReport {
 RunReport make_run_report(const RunSettings& settings, const RunMeasures& measures,
                           const RunEnding& ending);
 
+// The test's name as the reports give it: the screen's label without its
+// colon and blanks ("Sequential write").
+const char* test_name(TestKind kind);
+
 // A single-precision setting as the number its shortest text names (0.4f
 // gives 0.4, not 0.4000000059604645).
 double setting_value(float value);

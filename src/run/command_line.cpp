@@ -125,6 +125,21 @@ void take_measuring_option(CommandWords& words, const MeasuringOption& option) {
   words.*option.flag = true;
 }
 
+// Takes --compare at argv[i] and the files after it; returns the index of
+// the last word used.
+int take_compare_option(CommandWords& words, int i, int argc, char** argv) {
+  if (words.compare) note_problem(words, "--compare is given more than once");
+  words.compare = true;
+  const std::string_view word = argv[i];
+  if (word.size() > std::string_view("--compare").size()) {
+    words.compare_files.emplace_back(word.substr(word.find('=') + 1));
+  }
+  while (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
+    words.compare_files.emplace_back(argv[++i]);
+  }
+  return i;
+}
+
 }  // namespace
 
 const char* export_option_name(ExportFormat format) {
@@ -151,12 +166,17 @@ CommandWords read_command_words(int argc, char** argv) {
       i = take_export_option(words, *format, i, argc, argv);
     } else if (const MeasuringOption* measuring = measuring_option_named(word)) {
       take_measuring_option(words, *measuring);
+    } else if (option == "--compare") {
+      i = take_compare_option(words, i, argc, argv);
     } else if (word.starts_with("--")) {
       note_problem(words, "unknown option " + std::string(word));
     } else {
       if (!words.tail.empty()) words.tail += ' ';
       words.tail += word;
     }
+  }
+  if (words.compare && !words.tail.empty()) {
+    note_problem(words, "--compare runs no test: leave out " + words.tail);
   }
   return words;
 }

@@ -23,6 +23,7 @@
 #include "run/command_line.h"
 #include "run/error_trap.h"
 #include "run/plain_help.h"
+#include "run/report_comparison_run.h"
 #include "run/report_exports.h"
 #include "run/run_endings.h"
 #include "run/test_run.h"
@@ -124,6 +125,7 @@ int run_program(int argc, char** argv) {
     if (words.answer == Answer::kHelp) return answer(plain_help());
     if (words.answer == Answer::kVersion) return answer(kVersionLine);
     if (!words.problem.empty()) return refuse_options(words.problem);
+    if (words.compare) return compare_saved_reports(words);
     std::setlocale(LC_CTYPE, "");
     prepare_clock();
     if (const std::string problem = prepare_exports(words); !problem.empty()) {
