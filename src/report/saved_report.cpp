@@ -165,8 +165,9 @@ std::string read_saved_report(std::string_view text, const std::string& file,
   Json document;
   try {
     document = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    // nlohmann's text: "[json.exception.parse_error.101] parse error at line 1, ..."
+  } catch (const Json::exception& error) {
+    // A syntax error, or a number beyond the double range. nlohmann's
+    // text: "[json.exception.parse_error.101] parse error at line 1, ..."
     std::string what = error.what();
     const std::size_t start = what.find("] ");
     if (start != std::string::npos) what.erase(0, start + 2);

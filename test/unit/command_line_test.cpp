@@ -175,6 +175,18 @@ TEST(CommandWords, MeasuringOptionsInAnyOrderWithTheExports) {
             "--export-csv needs a file name (or - for standard output)");
 }
 
+TEST(CommandWords, CompareTakesTheFilesAfterIt) {
+  const CommandWords words =
+      words_of({"--export-html", "c.html", "--compare=a.json", "/tmp/b.json", "-", "--export-csv", "c.csv"});
+  EXPECT_EQ(words.problem, "");
+  EXPECT_TRUE(words.compare);
+  EXPECT_EQ(words.compare_files, (std::vector<std::string>{"a.json", "/tmp/b.json", "-"}));
+  EXPECT_EQ(words.tail, "");
+  EXPECT_EQ(words.exports.size(), 2u);
+  EXPECT_TRUE(words_of({"--compare"}).compare);  // too few files: for the comparison to say
+  EXPECT_FALSE(words_of({"/D:C"}).compare);
+}
+
 TEST(CommandWords, BadOptionsAreNamed) {
   struct Case {
     std::vector<std::string> words;
@@ -193,6 +205,8 @@ TEST(CommandWords, BadOptionsAreNamed) {
       {{"--cold=yes"}, "unknown option --cold=yes"},
       {{"--write-through=1"}, "unknown option --write-through=1"},
       {{"--cold", "x"}, ""},  // a word of its own: x is no value of it
+      {{"--compare", "a", "--compare", "b"}, "--compare is given more than once"},
+      {{"/D:C", "--compare", "a", "b"}, "--compare runs no test: leave out /D:C"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(words_of(c.words).problem, c.problem) << c.words.front();

@@ -75,6 +75,7 @@ TEST(SavedReport, WhatIsRefused) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "is not JSON (parse error at line 1, column 1: syntax error"},
       {"{\"format\": ", "is not JSON"},
+      {"{\"format\": 1e999}", "is not JSON (number overflow parsing '1e999')"},
       {"[1, 2]", "is not a Vantrel report"},
       {"{\"name\": \"x\"}", "is not a Vantrel report"},
       {changed([](json& d) { d["format"] = "vantrel-comparison"; }), "is not a Vantrel report"},
