@@ -1,27 +1,10 @@
 #include "report/markdown_report.h"
 
-#include <string_view>
-
-#include "report/outside_text.h"
+#include "report/markdown_text.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
 
 namespace {
-
-// `text` as plain text inside a line or a table cell: shown as
-// printable_text shows it, so that no line end can start a heading, a list
-// or a table of its own, and with a backslash before each character that
-// Markdown (with GitHub's tables, strikethrough and math) would take as
-// markup: emphasis, code, links, HTML, character references, a cell's end.
-std::string escaped(const std::string& text) {
-  constexpr std::string_view kMarkup = "\\`*_[]<>|&~$#";
-  std::string out;
-  for (char c : printable_text(text)) {
-    if (kMarkup.find(c) != std::string_view::npos) out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 // The cells of a row after the name, the shown seconds and the seconds.
 struct RowCells {
@@ -55,9 +38,9 @@ RowCells test_cells(const ReportTest& test) {
 
 std::string markdown_report(const RunReport& report) {
   std::string md = "**" + report.program_name + " " + report.program_version + "**, " +
-                   escaped(drive_phrase(report.drive, report.settings.drive)) + "; " +
-                   escaped(settings_phrase(report.settings)) + "; " +
-                   escaped(ending_phrase(report)) + ", " + report.ended + "\n\n";
+                   markdown_escaped(drive_phrase(report.drive, report.settings.drive)) + "; " +
+                   markdown_escaped(settings_phrase(report.settings)) + "; " +
+                   markdown_escaped(ending_phrase(report)) + ", " + report.ended + "\n\n";
   const bool latency = report.settings.latency;
   md += "| test | shown s | seconds | records | MiB/s | µs per record | device reads | "
         "device writes | cached |";
@@ -65,7 +48,7 @@ std::string markdown_report(const RunReport& report) {
   md += latency ? "|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
                 : "|:---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const ReportTest& test : report.tests) {
-    std::string name = escaped(test.name);
+    std::string name = markdown_escaped(test.name);
     if (test.suspended) name += " *(suspended)*";
     add_row(md, latency, name, test.seconds_shown, test.seconds, test_cells(test));
   }

@@ -105,6 +105,9 @@ std::string ending_of(const Json& document) {
   if (const Json* number = optional_member(*ending, "number"); number && number->is_number_integer()) {
     text += " " + std::to_string(number->get<std::int64_t>());
   }
+  if (const std::optional<std::string> name = optional_text(*ending, "name", "ending")) {
+    text += " (" + *name + ")";
+  }
   return text;
 }
 

@@ -32,7 +32,7 @@ struct SavedReport {
   double sample_size = 0;
   std::string test_mode;  // "S", "R" or "B"
   int runs = 1;           // the runs the report holds
-  std::string ending;     // "complete", "break", "error 61"
+  std::string ending;     // "complete", "break", "error 61 (Disk full)"
   std::vector<SavedResult> tests;   // in the report's order
   std::vector<SavedResult> totals;  // those the report holds, in the order above
 };

@@ -35,6 +35,8 @@ constexpr HelpEntry kOptions[] = {
     {"", "records read without read-ahead"},
     {"--write-through", "O_DSYNC: every write of the file waits for the drive"},
     {"--latency", "each operation timed; the reports give the percentiles"},
+    {"--compare FILE...", "no run: two or more saved JSON reports side by side in"},
+    {"", "a Markdown table, each against the first"},
     {"--help", "this help"},
     {"--version", "the version"},
 };

@@ -48,7 +48,7 @@ TEST(SavedReport, SpreadsCacheSettingsAndEndings) {
   doc["runs"] = json::array({json::object(), json::object(), json::object()});
   doc["tests"][0].update(json{{"seconds_min", 0.25}, {"seconds_max", 0.75},
                               {"seconds_mean", 0.5}, {"seconds_stddev", 0.2}, {"runs", 3}});
-  doc["ending"] = json{{"kind", "error"}, {"number", 61}, {"message", "full"}};
+  doc["ending"] = json{{"kind", "error"}, {"number", 61}, {"name", "Disk full"}, {"message", "full"}};
   doc["drive"]["letter"] = nullptr;
   doc["settings"]["drive"] = "cc";
   SavedReport saved;
@@ -56,7 +56,7 @@ TEST(SavedReport, SpreadsCacheSettingsAndEndings) {
   EXPECT_TRUE(saved.cold);
   EXPECT_TRUE(saved.write_through);
   EXPECT_EQ(saved.runs, 3);
-  EXPECT_EQ(saved.ending, "error 61");
+  EXPECT_EQ(saved.ending, "error 61 (Disk full)");
   EXPECT_EQ(saved.drive, "cc");
   EXPECT_EQ(saved.tests[0].runs, 3);
   EXPECT_EQ(saved.tests[0].seconds_min, 0.25);
