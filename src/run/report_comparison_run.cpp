@@ -31,6 +31,25 @@ int refuse(const std::string& problem) {
   return kBadInputStatus;
 }
 
+void discard_all(std::vector<ReportFile>& files) {
+  for (ReportFile& file : files) discard_report_file(file);
+}
+
+// Reads and checks every report named; returns empty, or the first problem.
+std::string read_reports(const std::vector<std::string>& names, std::vector<SavedReport>& reports) {
+  for (const std::string& name : names) {
+    std::string text;
+    if (const std::string problem = read_whole_file(name, text); !problem.empty()) {
+      return "cannot read " + name + ": " + problem;
+    }
+    SavedReport& report = reports.emplace_back();
+    if (const std::string problem = read_saved_report(text, name, report); !problem.empty()) {
+      return name + " " + problem;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 int compare_saved_reports(const CommandWords& words) {
@@ -39,34 +58,35 @@ int compare_saved_reports(const CommandWords& words) {
                                               : "only " + words.compare_files[0] +
                                                     " named; it compares two reports or more");
   }
+  // The export files are proved first, as before a run, and given up
+  // again when a report cannot be compared.
+  std::vector<ReportFile> files;
   for (const ExportTarget& target : words.exports) {
-    const std::string problem = report_file_problem(target.file);
-    if (!problem.empty()) {
+    ReportFile& file = files.emplace_back();
+    if (const std::string problem = prepare_report_file(target.file, file); !problem.empty()) {
+      files.pop_back();
+      discard_all(files);
       tell_user(std::string(export_option_name(target.format)) + ": " + problem);
       return kBadInputStatus;
     }
   }
   std::vector<SavedReport> reports;
-  for (const std::string& file : words.compare_files) {
-    std::string text;
-    if (const std::string problem = read_whole_file(file, text); !problem.empty()) {
-      return refuse("cannot read " + file + ": " + problem);
-    }
-    SavedReport& report = reports.emplace_back();
-    if (const std::string problem = read_saved_report(text, file, report); !problem.empty()) {
-      return refuse(file + " " + problem);
-    }
+  if (const std::string problem = read_reports(words.compare_files, reports); !problem.empty()) {
+    discard_all(files);
+    return refuse(problem);
   }
   const Comparison comparison = compare_reports(std::move(reports));
   int status = 0;
-  if (const std::string failure = write_report_file("-", comparison_markdown(comparison));
+  ReportFile standard_output;
+  prepare_report_file("-", standard_output);
+  if (const std::string failure = write_report_file(standard_output, comparison_markdown(comparison));
       !failure.empty()) {
     tell_user("--compare: could not write to standard output: " + failure);
     status = kUnwrittenStatus;
   }
-  for (const ExportTarget& target : words.exports) {
-    const std::string failure =
-        write_report_file(target.file, comparison_text(target.format, comparison));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const ExportTarget& target = words.exports[i];
+    const std::string failure = write_report_file(files[i], comparison_text(target.format, comparison));
     if (!failure.empty()) {
       tell_user(std::string(export_option_name(target.format)) + ": could not write " +
                 target.file + ": " + failure);

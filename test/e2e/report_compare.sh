@@ -85,7 +85,7 @@ while IFS='|' read -r words want; do
   expect_equal "[$words] standard output" "" "$(cat bad_out.txt)"
   expect_equal "[$words] lines on standard error" 1 "$(wc -l <bad_err.txt)"
   [[ $(cat bad_err.txt) == $want* ]] || fail "[$words]: wanted [$want...], got [$(cat bad_err.txt)]"
-  [[ ! -e bad.html ]] || fail "[$words]: the export was written"
+  [[ -z $(ls -A | grep bad.html) ]] || fail "[$words]: the export or its temporary file was left: $(ls -A | grep bad.html)"
 done <<'CASES'
 --compare c.json gone.json|vn: --compare: cannot read gone.json: No such file or directory
 --compare c.json adir|vn: --compare: cannot read adir: Is a directory
