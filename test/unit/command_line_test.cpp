@@ -187,6 +187,19 @@ TEST(CommandWords, CompareTakesTheFilesAfterIt) {
   EXPECT_FALSE(words_of({"/D:C"}).compare);
 }
 
+TEST(CommandWords, RunsAndWarmup) {
+  const CommandWords plain = words_of({"/D:C"});
+  EXPECT_EQ(plain.runs, 1);
+  EXPECT_EQ(plain.warmup, 0);
+  const CommandWords words = words_of({"--runs", "1000", "/D:C", "--warmup=0", "/S"});
+  EXPECT_EQ(words.problem, "");
+  EXPECT_EQ(words.runs, 1000);
+  EXPECT_EQ(words.warmup, 0);
+  EXPECT_TRUE(words.warmup_given);
+  EXPECT_EQ(words.tail, "/D:C /S");
+  EXPECT_EQ(words_of({"--warmup", "100", "--runs=0007"}).runs, 7);
+}
+
 TEST(CommandWords, BadOptionsAreNamed) {
   struct Case {
     std::vector<std::string> words;
@@ -206,6 +219,16 @@ TEST(CommandWords, BadOptionsAreNamed) {
       {{"--write-through=1"}, "unknown option --write-through=1"},
       {{"--cold", "x"}, ""},  // a word of its own: x is no value of it
       {{"--compare", "a", "--compare", "b"}, "--compare is given more than once"},
+      {{"--compare", "a", "b", "--runs", "3"}, "--compare runs no test: leave out --runs"},
+      {{"--runs"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs", "0"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs=1001"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs", "+5"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs", "5x"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs", "--warmup", "1"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs", "2", "--runs=2"}, "--runs is given more than once"},
+      {{"--warmup=101"}, "--warmup needs a whole number from 0 to 100"},
+      {{"--warmup", "-1"}, "--warmup needs a whole number from 0 to 100"},
       {{"/D:C", "--compare", "a", "b"}, "--compare runs no test: leave out /D:C"},
   };
   for (const Case& c : cases) {
