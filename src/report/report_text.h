@@ -40,8 +40,21 @@ std::string drive_phrase(const DriveFacts& drive, const std::string& drive_as_gi
 
 // "complete", "error 61 (Disk full): Drive:  F is full. ..." (the message's
 // lines joined by blanks), "error 70 (Permission denied)", "break"; followed
-// by the number of tests that finished when not complete.
+// by the number of tests that finished when not complete (of several
+// runs: "in run 3 after 2 tests").
 std::string ending_phrase(const RunReport& report);
+
+// How many runs the report holds, where more than one was asked for or
+// warm-up runs were made: "5 runs", "2 runs of 5", "5 runs after 1 warm-up
+// run"; empty otherwise.
+std::string runs_phrase(const RunReport& report);
+
+// Seconds for the tables: "0.012346", and with the spread of several runs
+// "0.012346 ± 0.000120".
+std::string seconds_text(double seconds, const std::optional<RunSpread>& spread);
+
+// The range of several runs, "0.012001–0.012999"; empty for one.
+std::string range_text(const std::optional<RunSpread>& spread);
 
 // A total with its label for the tables ("Sequential total", "Random
 // total", "Overall") and its key ("sequential", "random", "overall").
