@@ -132,3 +132,28 @@ inline RunReport measured_report() {
   read.suspended = true;
   return report;
 }
+
+// The sample report as if it held two runs: the first test's time the
+// median of 0.25 s and 0.75 s, the overall time of 1.6 s and 2.0 s.
+inline RunReport sample_report_of_two_runs() {
+  RunReport report = sample_report();
+  report.settings.runs = 2;
+  report.runs.push_back(report.runs[0]);
+  RunSpread write;
+  write.median = 0.5;
+  write.min = 0.25;
+  write.max = 0.75;
+  write.mean = 0.5;
+  write.stddev = 0.353553;
+  write.count = 2;
+  report.tests[0].spread = write;
+  RunSpread overall;
+  overall.median = 1.8;
+  overall.min = 1.6;
+  overall.max = 2.0;
+  overall.mean = 1.8;
+  overall.stddev = 0.282843;
+  overall.count = 2;
+  report.overall_total->spread = overall;
+  return report;
+}
