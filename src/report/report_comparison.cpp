@@ -88,8 +88,8 @@ std::string differences(const SavedReport& first, const SavedReport& other) {
   for (std::size_t i = 1; i < names.size(); ++i) {
     text += (i + 1 == names.size() ? " and " : ", ") + names[i];
   }
-  return text + ": " + settings_phrase(settings_of(other)) + " (" + first.file + ": " +
-         settings_phrase(settings_of(first)) + ")";
+  return text + ": " + workload_phrase(settings_of(other)) + " (" + first.file + ": " +
+         workload_phrase(settings_of(first)) + ")";
 }
 
 }  // namespace
@@ -104,16 +104,13 @@ std::optional<double> saved_mib_per_second(const SavedResult& result) {
 }
 
 std::string cache_setting(const SavedReport& report) {
-  if (report.cold && report.write_through) return "cold, write-through";
-  if (report.cold) return "cold";
-  if (report.write_through) return "write-through";
-  return "cached";
+  return cache_phrase(report.cold, report.write_through);
 }
 
 std::string report_heading(const SavedReport& report) {
   std::string heading = report.drive + ":";
   if (report.directory) heading += " " + *report.directory;
-  heading += ", " + cache_setting(report);
+  heading += ", cache: " + cache_setting(report);
   if (report.runs > 1) heading += ", " + std::to_string(report.runs) + " runs";
   return heading + " (" + report.file + ")";
 }
@@ -139,7 +136,7 @@ Comparison compare_reports(std::vector<SavedReport> reports) {
   const std::vector<SavedReport>& all = comparison.reports;
   const SavedReport& first = all.front();
   comparison.notes.push_back("Each report against " + first.file + ": " +
-                             settings_phrase(settings_of(first)) + ".");
+                             workload_phrase(settings_of(first)) + ".");
   for (std::size_t i = 1; i < all.size(); ++i) {
     const std::string differ = differences(first, all[i]);
     if (!differ.empty()) {

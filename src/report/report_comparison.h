@@ -37,10 +37,12 @@ struct Comparison {
 // Compares `reports` (two or more), each against the first.
 Comparison compare_reports(std::vector<SavedReport> reports);
 
-// "cached", "cold", "write-through" or "cold, write-through".
+// "default", "cold", "write-through" or "cold and write-through", as the
+// report's header line names it.
 std::string cache_setting(const SavedReport& report);
 
-// The column heading of a report: "C: /srv/data, cached, 5 runs (c.json)".
+// The column heading of a report: "C: /srv/data, cache: default, 5 runs
+// (c.json)".
 std::string report_heading(const SavedReport& report);
 
 // "2.31x faster", "1.07x slower", "1.52x ± 0.04 faster", each followed by

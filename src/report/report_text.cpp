@@ -43,15 +43,22 @@ std::string counted(double value, const char* one, const char* many) {
 
 }  // namespace
 
-std::string settings_phrase(const ReportSettings& settings) {
+std::string workload_phrase(const ReportSettings& settings) {
   std::string tests = "sequential and random tests";
   if (settings.test_mode == "S") tests = "sequential tests only";
   if (settings.test_mode == "R") tests = "random-access tests only";
-  std::string cache = "default";
-  if (settings.cold) cache = settings.write_through ? "cold and write-through" : "cold";
-  else if (settings.write_through) cache = "write-through";
   return counted(settings.record_count, "record", "records") + " of " +
-         counted(settings.record_length, "byte", "bytes") + ", " + tests + ", cache: " + cache +
+         counted(settings.record_length, "byte", "bytes") + ", " + tests;
+}
+
+std::string cache_phrase(bool cold, bool write_through) {
+  if (cold) return write_through ? "cold and write-through" : "cold";
+  return write_through ? "write-through" : "default";
+}
+
+std::string settings_phrase(const ReportSettings& settings) {
+  return workload_phrase(settings) + ", cache: " +
+         cache_phrase(settings.cold, settings.write_through) +
          (settings.latency ? ", latency timed" : "");
 }
 

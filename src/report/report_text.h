@@ -19,9 +19,16 @@ std::string fixed_number(double value, int decimals);
 std::string readable_number(const std::optional<double>& value);
 
 // "10000 records of 34 bytes, sequential and random tests, cache: default";
-// the cache setting is "default", "cold", "write-through" or "cold and
-// write-through", and ", latency timed" follows with --latency.
+// the cache setting is cache_phrase's, and ", latency timed" follows with
+// --latency.
 std::string settings_phrase(const ReportSettings& settings);
+
+// Its first part: "10000 records of 34 bytes, sequential and random tests".
+std::string workload_phrase(const ReportSettings& settings);
+
+// The cache setting: "default", "cold", "write-through" or "cold and
+// write-through".
+std::string cache_phrase(bool cold, bool write_through);
 
 // A share (0 to 1) as a percentage with one decimal ("98.5%"); empty when
 // there is none.

@@ -227,9 +227,16 @@ CommandWords read_command_words(int argc, char** argv) {
   if (words.compare && !words.tail.empty()) {
     note_problem(words, "--compare runs no test: leave out " + words.tail);
   }
-  if (words.compare && (words.runs_given || words.warmup_given)) {
-    note_problem(words, std::string("--compare runs no test: leave out ") +
-                            (words.runs_given ? "--runs" : "--warmup"));
+  if (words.compare) {
+    // The options that only a run can use.
+    const std::pair<bool, const char*> run_options[] = {
+        {words.runs_given, "--runs"},       {words.warmup_given, "--warmup"},
+        {words.cold, "--cold"},             {words.write_through, "--write-through"},
+        {words.latency, "--latency"},
+    };
+    for (const auto& [given, name] : run_options) {
+      if (given) note_problem(words, std::string("--compare runs no test: leave out ") + name);
+    }
   }
   return words;
 }

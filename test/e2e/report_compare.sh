@@ -32,7 +32,7 @@ expect_equal "compare standard error" "" "$(cat err.txt)"
 expect_equal "drives untouched" "" "$(ls -A "$work/c" "$work/e" | grep -v ':$' | grep -v '^$' | grep -v lost)"
 expect_equal "first line" "Each report against c.json: 500 records of 34 bytes, sequential and random tests." \
   "$(head -1 md.txt)"
-expect_equal "heading" "| test | C: $work/c, cached (c.json) | E: $work/e, cached (e.json) |" \
+expect_equal "heading" "| test | C: $work/c, cache: default (c.json) | E: $work/e, cache: default (e.json) |" \
   "$(grep '^| test' md.txt)"
 expect_equal "rows" "$(jq -r '.tests[].name' c.json; echo '**Sequential total**'; echo '**Random total**'; echo '**Overall**')" \
   "$(grep '^| [^t:]' md.txt | cut -d'|' -f2 | sed 's/^ //; s/ $//')"
@@ -66,7 +66,7 @@ timeout 20 "$VN_BIN" --compare c.json s.json cold.json >md2.txt
 expect_equal "other settings status" 0 "$?"
 grep -qxF "s.json differs from c.json in the record count and the tests: 300 records of 34 bytes, sequential tests only (c.json: 500 records of 34 bytes, sequential and random tests)." md2.txt ||
   fail "no note of the differing settings: $(head -3 md2.txt)"
-grep -qF "| C: $work/c, cold, write-through (cold.json) |" md2.txt || fail "no cache setting: $(grep '^| test' md2.txt)"
+grep -qF "| C: $work/c, cache: cold and write-through (cold.json) |" md2.txt || fail "no cache setting: $(grep '^| test' md2.txt)"
 grep -F '| Stepping-by-1 |' md2.txt | grep -q '|  |' || fail "no blank cell: $(grep -F '| Stepping-by-1 |' md2.txt)"
 
 # --- Bad input: one line on standard error naming the file and the reason,

@@ -49,7 +49,7 @@ TEST(ReportComparison, MarkdownTable) {
   const std::string want =
       "Each report against c.json: 10000 records of 34 bytes, sequential and random tests.\n"
       "\n"
-      "| test | C: /srv/C, cached (c.json) | E: /srv/E, cold (e.json) |\n"
+      "| test | C: /srv/C, cache: default (c.json) | E: /srv/E, cache: cold (e.json) |\n"
       "|:---|---:|---:|\n"
       "| Sequential write | 1.000000 s, 1.000 MiB/s | 2.000000 s, 0.5000 MiB/s, 2.00x slower |\n"
       "| Sequential read | 0.500000 s, 2.000 MiB/s | 0.250000 s, 4.000 MiB/s, 2.00x faster |\n"
@@ -107,13 +107,13 @@ TEST(ReportComparison, RowsInRunOrderAndNotes) {
 
 TEST(ReportComparison, HeadingsNameTheCacheSettingAndRuns) {
   SavedReport saved = report("c.json", "C", {});
-  EXPECT_EQ(report_heading(saved), "C: /srv/C, cached (c.json)");
+  EXPECT_EQ(report_heading(saved), "C: /srv/C, cache: default (c.json)");
   saved.write_through = true;
   saved.runs = 5;
-  EXPECT_EQ(report_heading(saved), "C: /srv/C, write-through, 5 runs (c.json)");
+  EXPECT_EQ(report_heading(saved), "C: /srv/C, cache: write-through, 5 runs (c.json)");
   saved.cold = true;
   saved.directory.reset();
-  EXPECT_EQ(report_heading(saved), "C:, cold, write-through, 5 runs (c.json)");
+  EXPECT_EQ(report_heading(saved), "C:, cache: cold and write-through, 5 runs (c.json)");
 }
 
 TEST(ReportComparison, HtmlGroupedBarsWithWhiskers) {
@@ -144,7 +144,7 @@ TEST(ReportComparison, JsonAndCsv) {
       {report("a.json", "C", {test("Sequential write", 1)}), report("b.json", "E", {test("Sequential read", 1)})});
   const nlohmann::json doc = nlohmann::json::parse(comparison_json(comparison));
   EXPECT_EQ(doc["format"], "vantrel-comparison");
-  EXPECT_EQ(doc["reports"][1]["cache"], "cached");
+  EXPECT_EQ(doc["reports"][1]["cache"], "default");
   EXPECT_EQ(doc["reports"][0]["settings"]["record_count"], 10000);
   ASSERT_EQ(doc["rows"].size(), 2u);
   EXPECT_EQ(doc["rows"][0]["results"][0]["mib_per_second"], 1.0);
@@ -154,9 +154,9 @@ TEST(ReportComparison, JsonAndCsv) {
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "name,total,report,file,drive,directory,cache,runs,seconds,seconds_min,seconds_max,"
             "seconds_stddev,mib_per_second,speedup,speedup_stddev,within_noise");
-  EXPECT_NE(csv.find("\r\nSequential write,false,1,a.json,C,/srv/C,cached,1,1,1,1,0,1,,,\r\n"),
+  EXPECT_NE(csv.find("\r\nSequential write,false,1,a.json,C,/srv/C,default,1,1,1,1,0,1,,,\r\n"),
             std::string::npos);
-  EXPECT_NE(csv.find("\r\nSequential write,false,2,b.json,E,/srv/E,cached,,,,,,,,,\r\n"),
+  EXPECT_NE(csv.find("\r\nSequential write,false,2,b.json,E,/srv/E,default,,,,,,,,,\r\n"),
             std::string::npos);
 }
 
