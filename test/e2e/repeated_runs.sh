@@ -32,7 +32,8 @@ done
 [[ -e $test_file ]] && fail "the test file was left"
 
 # --- The report: every counted run, and each test's median and spread.
-held /D:C /N:300 --warmup 1 --runs 4 --export-json r.json --export-csv r.csv </dev/null >/dev/null
+held /D:C /N:300 --warmup 1 --runs 4 --export-json r.json --export-csv r.csv --export-html r.html \
+  </dev/null >/dev/null
 expect_equal "report run status" 0 "$?"
 expect_equal "settings" '{"runs":4,"warmup":1}' "$(jq -c '{runs: .settings.runs, warmup: .settings.warmup}' r.json)"
 expect_equal "runs kept" "4 9 9 9 9" "$(jq -r '[(.runs | length), (.runs[].tests | length)] | join(" ")' r.json)"
@@ -54,6 +55,21 @@ problems=$(jq -r '
 [[ -z $problems ]] || fail "report: $(tr '\n' ';' <<<"$problems")"
 expect_equal "overall of four runs" 4 "$(jq '.totals.overall.runs' r.json)"
 head -1 r.csv | grep -q ',runs,seconds_min,seconds_max,seconds_mean,seconds_stddev' || fail "CSV header: $(head -1 r.csv)"
+
+# The page in a real browser: each test's bar ends between the ends of its
+# whisker, the slowest run's rate and the fastest's.
+browser=$(command -v chromium-headless-shell || command -v chromium || true)
+if [[ -n $browser ]]; then
+  timeout 120 "$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$work/profile" \
+    --window-size=1280,800 --dump-dom "file://$work/r.html" >dom.html 2>/dev/null || fail "the browser did not render the page"
+  grep -o '<rect [^>]*>' dom.html | sed -E 's/.*data-test="([^"]*)".* x="([0-9.]+)".* width="([0-9.]+)".*/\1\t\2\t\3/' >bars.txt
+  grep -o '<line class="whisker" data-test=[^>]*>' dom.html |
+    sed -E 's/.*data-test="([^"]*)" x1="([0-9.]+)" x2="([0-9.]+)".*/\1\t\2\t\3/' >whiskers.txt
+  expect_equal "whiskers" 9 "$(wc -l <whiskers.txt)"
+  problems=$(join -t $'\t' <(sort bars.txt) <(sort whiskers.txt) |
+    awk -F'\t' '{ end = $2 + $3; if (end < $4 - 0.01 || end > $5 + 0.01) print $1 ": bar ends at " end ", whisker " $4 " to " $5 }')
+  [[ -z $problems ]] || fail "whiskers: $problems"
+fi
 
 # --- The test file's calls: three lone runs'; the disk reset once a run,
 # the drive's directory locked once.
