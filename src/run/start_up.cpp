@@ -79,7 +79,7 @@ std::terminate_handler runtime_terminate = nullptr;
   }
 }
 
-// One run of the whole specified run, made as without --runs; the ending
+// One whole run as the switches set it, made as without --runs; the ending
 // it came to.
 ProgramEnd run_once(const CommandWords& words) {
   try {
