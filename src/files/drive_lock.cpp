@@ -43,6 +43,9 @@ void lock_drive(std::string_view drive_letter) {
   const char letter = drive_letter.front();
   const std::string* directory = mapped_directory(letter);
   if (directory == nullptr) return;
+  // A run repeated in this process (--runs) keeps the guard the first took:
+  // a second lock on the directory would be refused by the first.
+  if (directory_fd >= 0 && guard.letter == upper(letter)) return;
   FileHost& host = file_host();
   int reason = 0;
   int fd = host.open(AT_FDCWD, directory->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);

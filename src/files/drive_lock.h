@@ -38,7 +38,8 @@ struct DriveGuard {
 // either case). Raises 70 when another run holds it. Does nothing when the
 // text names no mapped drive or its directory cannot be opened (missing,
 // no directory): the first opening of the test file then reports what is
-// wrong with the drive.
+// wrong with the drive. The guard this process holds on that drive already
+// is kept as it is.
 void lock_drive(std::string_view drive_letter);
 
 // The guard this run holds.

@@ -16,6 +16,8 @@ constexpr char kHeader[] =
     "involuntary_switches,suspended";
 constexpr char kLatencyHeader[] =
     ",latency_p50_microseconds,latency_p99_microseconds,latency_max_microseconds";
+// Last, where the report holds several runs.
+constexpr char kSpreadHeader[] = ",runs,seconds_min,seconds_max,seconds_mean,seconds_stddev";
 constexpr int kFieldsAfterSeconds = 21;  // the empty fields of a total's row
 constexpr int kLatencyFields = 3;
 
@@ -41,7 +43,20 @@ void add_row(std::string& csv, const Row& row) {
   csv += "\r\n";
 }
 
-void add_test_row(std::string& csv, const ReportTest& test, bool latency) {
+// The spread's fields of a row, with several runs (empty where the test or
+// total has none).
+void add_spread(Row& row, bool several, const std::optional<RunSpread>& spread) {
+  if (!several) return;
+  if (!spread) {
+    row.resize(row.size() + 5);
+    return;
+  }
+  add_fields(row, {std::to_string(spread->count), exact_number(spread->min),
+                   exact_number(spread->max), exact_number(spread->mean),
+                   exact_number(spread->stddev)});
+}
+
+void add_test_row(std::string& csv, const ReportTest& test, bool latency, bool several) {
   Row row;
   add_fields(row, {test.name, test.group, std::to_string(test.seconds_shown),
                    exact_number(test.seconds), std::to_string(test.records),
@@ -68,6 +83,7 @@ void add_test_row(std::string& csv, const ReportTest& test, bool latency) {
     add_fields(row, {times ? exact_number(times->p50) : "", times ? exact_number(times->p99) : "",
                      times ? exact_number(times->max) : ""});
   }
+  add_spread(row, several, test.spread);
   add_row(csv, row);
 }
 
@@ -85,15 +101,18 @@ std::string csv_field(const std::string& field) {
 
 std::string csv_report(const RunReport& report) {
   const bool latency = report.settings.latency;
+  const bool several = report.runs.size() > 1;
   std::string csv = kHeader;
   if (latency) csv += kLatencyHeader;
+  if (several) csv += kSpreadHeader;
   csv += "\r\n";
-  for (const ReportTest& test : report.tests) add_test_row(csv, test, latency);
+  for (const ReportTest& test : report.tests) add_test_row(csv, test, latency, several);
   for (const NamedTotal& named : named_totals(report)) {
     if (!*named.total) continue;
     const ReportTotal& total = **named.total;
     Row row{named.key, "total", std::to_string(total.seconds_shown), exact_number(total.seconds)};
     row.resize(row.size() + kFieldsAfterSeconds + (latency ? kLatencyFields : 0));
+    add_spread(row, several, total.spread);
     add_row(csv, row);
   }
   return csv;

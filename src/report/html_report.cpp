@@ -31,6 +31,7 @@ figcaption { font-weight: bold; margin-bottom: 6px; }
 svg text { font-size: 13px; fill: #1f2430; }
 rect.bar { fill: #3b6fd4; }
 rect.bar.sequential { fill: #2f8f6b; }
+line.whisker { stroke: #1f2430; stroke-width: 1.2; }
 .key { font-weight: normal; font-size: 13px; margin-left: 12px; }
 .key::before { content: ""; display: inline-block; width: 12px; height: 12px; margin-right: 5px;
                vertical-align: -1px; background: #3b6fd4; }
@@ -91,11 +92,22 @@ std::string latency_cells(const ReportTest& test) {
          cell(readable_number(test.latency->max));
 }
 
+// The seconds' cells: the time, and with several runs its standard
+// deviation and a cell of the range.
+std::string seconds_cells(bool several, double seconds, const std::optional<RunSpread>& spread) {
+  std::string cells = cell(html_escaped(seconds_text(seconds, spread)));
+  if (several) cells += cell(html_escaped(range_text(spread)));
+  return cells;
+}
+
 std::string results_table(const RunReport& report) {
   const bool latency = report.settings.latency;
-  std::string html =
-      "<table>\n<thead><tr><th>test</th><th>shown s</th><th>seconds</th><th>records</th>"
-      "<th>MiB/s</th><th>&micro;s per<br>record</th><th>device<br>reads</th>"
+  const bool several = report.runs.size() > 1;
+  std::string html = "<table>\n<thead><tr><th>test</th><th>shown s</th>";
+  html += several ? "<th>seconds<br>(median &plusmn; stddev)</th><th>min&ndash;max</th>"
+                  : "<th>seconds</th>";
+  html +=
+      "<th>records</th><th>MiB/s</th><th>&micro;s per<br>record</th><th>device<br>reads</th>"
       "<th>device<br>writes</th><th>cached</th>";
   if (latency) html += "<th>p50 &micro;s</th><th>p99 &micro;s</th><th>max &micro;s</th>";
   html += "</tr></thead>\n<tbody>\n";
@@ -103,7 +115,8 @@ std::string results_table(const RunReport& report) {
     const std::string name = html_escaped(test.name);
     html += "<tr data-test=\"" + name + "\"" + (test.suspended ? " class=\"suspended\"" : "") + ">";
     html += cell(name + (test.suspended ? "<span class=\"suspended-mark\">(suspended)</span>" : ""));
-    html += cell(std::to_string(test.seconds_shown)) + cell(fixed_number(test.seconds, 6)) +
+    html += cell(std::to_string(test.seconds_shown)) +
+            seconds_cells(several, test.seconds, test.spread) +
             cell(std::to_string(test.records)) + cell(readable_number(mib_per_second(test))) +
             cell(readable_number(microseconds_per_record(test))) +
             cell(count_text(device_reads(test))) + cell(count_text(device_writes(test))) +
@@ -117,17 +130,54 @@ std::string results_table(const RunReport& report) {
     const ReportTotal& total = **named.total;
     html += std::string("<tr class=\"total\" data-total=\"") + named.key + "\">" +
             cell(named.label) + cell(std::to_string(total.seconds_shown)) +
-            cell(fixed_number(total.seconds, 6));
+            seconds_cells(several, total.seconds, total.spread);
     for (int i = 0; i < empty_cells; ++i) html += cell("");
     html += "</tr>\n";
   }
   return html + "</tbody>\n</table>\n";
 }
 
+// The rates of a test's slowest and fastest runs, where it has several.
+struct Whisker {
+  double low;
+  double high;
+};
+
+std::optional<Whisker> whisker_of(const ReportTest& test) {
+  if (!test.spread || test.spread->count < 2 || !mib_per_second(test)) return std::nullopt;
+  ReportTest slowest = test;
+  slowest.seconds = test.spread->max;
+  ReportTest fastest = test;
+  fastest.seconds = test.spread->min;
+  const std::optional<double> low = mib_per_second(slowest);
+  const std::optional<double> high = mib_per_second(fastest);
+  if (!low || !high) return std::nullopt;
+  return Whisker{*low, *high};
+}
+
+// A line from the slowest run's rate to the fastest's across the bar, with
+// a cap at each end; `scale` is pixels per MiB/s.
+std::string whisker_lines(const std::string& name, const Whisker& whisker, int y, double scale) {
+  const std::string low = fixed_number(kLabelWidth + scale * whisker.low, 3);
+  const std::string high = fixed_number(kLabelWidth + scale * whisker.high, 3);
+  const std::string middle = std::to_string(y + kBarHeight / 2);
+  const std::string cap_top = std::to_string(y + 3);
+  const std::string cap_bottom = std::to_string(y + kBarHeight - 3);
+  return "<line class=\"whisker\" data-test=\"" + name + "\" x1=\"" + low + "\" x2=\"" + high +
+         "\" y1=\"" + middle + "\" y2=\"" + middle + "\"/>\n" + "<line class=\"whisker\" x1=\"" + low +
+         "\" x2=\"" + low + "\" y1=\"" + cap_top + "\" y2=\"" + cap_bottom + "\"/>\n" +
+         "<line class=\"whisker\" x1=\"" + high + "\" x2=\"" + high + "\" y1=\"" + cap_top +
+         "\" y2=\"" + cap_bottom + "\"/>\n";
+}
+
 std::string bar_chart(const RunReport& report) {
+  // The longest bar, or the end of the longest whisker, fills the space.
   double fastest = 0;
   for (const ReportTest& test : report.tests) {
     fastest = std::max(fastest, mib_per_second(test).value_or(0));
+    if (const std::optional<Whisker> whisker = whisker_of(test)) {
+      fastest = std::max(fastest, whisker->high);
+    }
   }
   const int height = static_cast<int>(report.tests.size()) * kRowHeight + 8;
   std::string svg =
@@ -147,7 +197,13 @@ std::string bar_chart(const RunReport& report) {
            "\" data-mib-per-second=\"" + (rate ? exact_number(*rate) : "") + "\" x=\"" +
            std::to_string(kLabelWidth) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
            fixed_number(width, 3) + "\" height=\"" + std::to_string(kBarHeight) + "\"/>\n";
-    svg += "<text x=\"" + fixed_number(kLabelWidth + width + 6, 3) + "\" y=\"" + middle + "\">" +
+    double text_x = kLabelWidth + width;
+    if (const std::optional<Whisker> whisker = whisker_of(test); whisker && fastest > 0) {
+      const double scale = kBarSpace / fastest;
+      svg += whisker_lines(name, *whisker, y, scale);
+      text_x = std::max(text_x, kLabelWidth + scale * whisker->high);
+    }
+    svg += "<text x=\"" + fixed_number(text_x + 6, 3) + "\" y=\"" + middle + "\">" +
            (rate ? readable_number(rate) : "no rate") + "</text>\n";
     y += kRowHeight;
   }
@@ -179,7 +235,9 @@ std::string html_report(const RunReport& report) {
   html += "<h1>" + html_escaped(report.program_name + " " + report.program_version + ", drive " +
                                 report.drive.letter.value_or(report.settings.drive) + ":") +
           "</h1>\n";
-  html += "<p>" + html_escaped(settings_phrase(report.settings)) + "</p>\n";
+  std::string settings = settings_phrase(report.settings);
+  if (const std::string runs = runs_phrase(report); !runs.empty()) settings += "; " + runs;
+  html += "<p>" + html_escaped(settings) + "</p>\n";
   html += "<p class=\"ending-" + html_escaped(report.ending.kind) + "\">Ended " +
           html_escaped(report.ended) + ": " + html_escaped(ending_phrase(report)) + "</p>\n";
   html += facts_list(report);

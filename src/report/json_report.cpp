@@ -54,9 +54,28 @@ Json setting_number(double value) {
   return Json(value);
 }
 
+// The spread over several runs beside a figure's seconds (its median).
+void put_spread(Json& json, const std::optional<RunSpread>& spread) {
+  if (!spread) return;
+  json["seconds_min"] = spread->min;
+  json["seconds_max"] = spread->max;
+  json["seconds_mean"] = spread->mean;
+  json["seconds_stddev"] = spread->stddev;
+  json["runs"] = spread->count;
+}
+
 Json total_json(const std::optional<ReportTotal>& total) {
   if (!total) return nullptr;
-  return Json{{"seconds_shown", total->seconds_shown}, {"seconds", total->seconds}};
+  Json json{{"seconds_shown", total->seconds_shown}, {"seconds", total->seconds}};
+  put_spread(json, total->spread);
+  return json;
+}
+
+Json totals_json(const std::optional<ReportTotal>& sequential,
+                 const std::optional<ReportTotal>& random, const std::optional<ReportTotal>& overall) {
+  return Json{{"sequential", total_json(sequential)},
+              {"random", total_json(random)},
+              {"overall", total_json(overall)}};
 }
 
 Json device_json(const std::optional<DeviceCounters>& device) {
@@ -92,7 +111,7 @@ Json latency_json(const std::optional<LatencySummary>& latency) {
 }
 
 Json test_json(const ReportTest& test) {
-  return Json{
+  Json json{
       {"name", test.name},
       {"group", test.group},
       {"seconds_shown", test.seconds_shown},
@@ -113,6 +132,24 @@ Json test_json(const ReportTest& test) {
       {"suspended", test.suspended},
       {"latency_microseconds", latency_json(test.latency)},
   };
+  put_spread(json, test.spread);
+  return json;
+}
+
+Json tests_json(const std::vector<ReportTest>& tests) {
+  Json json = Json::array();
+  for (const ReportTest& test : tests) json.push_back(test_json(test));
+  return json;
+}
+
+Json runs_json(const std::vector<ReportRun>& runs) {
+  Json json = Json::array();
+  for (const ReportRun& run : runs) {
+    json.push_back(Json{{"tests", tests_json(run.tests)},
+                        {"totals", totals_json(run.sequential_total, run.random_total,
+                                               run.overall_total)}});
+  }
+  return json;
 }
 
 Json drive_json(const DriveFacts& drive) {
@@ -141,6 +178,8 @@ Json settings_json(const ReportSettings& settings) {
   json["cold"] = settings.cold;
   json["write_through"] = settings.write_through;
   json["latency"] = settings.latency;
+  json["runs"] = settings.runs;
+  json["warmup"] = settings.warmup;
   return json;
 }
 
@@ -164,11 +203,9 @@ Json ending_json(const ReportEnding& ending) {
 }  // namespace
 
 std::string json_report(const RunReport& report) {
-  Json tests = Json::array();
-  for (const ReportTest& test : report.tests) tests.push_back(test_json(test));
   Json document{
       {"format", "vantrel-report"},
-      {"format_version", 1},
+      {"format_version", kReportFormatVersion},
       {"program", {{"name", report.program_name}, {"version", report.program_version}}},
       {"started", report.started},
       {"ended", report.ended},
@@ -177,10 +214,10 @@ std::string json_report(const RunReport& report) {
   document["settings"] = settings_json(report.settings);
   document["drive"] = drive_json(report.drive);
   document["system"] = system_json(report.system);
-  document["tests"] = tests;
-  document["totals"] = {{"sequential", total_json(report.sequential_total)},
-                        {"random", total_json(report.random_total)},
-                        {"overall", total_json(report.overall_total)}};
+  document["tests"] = tests_json(report.tests);
+  document["totals"] =
+      totals_json(report.sequential_total, report.random_total, report.overall_total);
+  document["runs"] = runs_json(report.runs);
   document["ending"] = ending_json(report.ending);
   // Every outside text was made UTF-8 above; a text that still is not
   // would be written with U+FFFD rather than fail the report.

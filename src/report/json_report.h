@@ -10,4 +10,7 @@
 
 #include "report/run_report.h"
 
+// The format_version this program writes; it reads every version up to it.
+inline constexpr int kReportFormatVersion = 1;
+
 std::string json_report(const RunReport& report);

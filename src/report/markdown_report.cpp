@@ -1,27 +1,10 @@
 #include "report/markdown_report.h"
 
-#include <string_view>
-
-#include "report/outside_text.h"
+#include "report/markdown_text.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
 
 namespace {
-
-// `text` as plain text inside a line or a table cell: shown as
-// printable_text shows it, so that no line end can start a heading, a list
-// or a table of its own, and with a backslash before each character that
-// Markdown (with GitHub's tables, strikethrough and math) would take as
-// markup: emphasis, code, links, HTML, character references, a cell's end.
-std::string escaped(const std::string& text) {
-  constexpr std::string_view kMarkup = "\\`*_[]<>|&~$#";
-  std::string out;
-  for (char c : printable_text(text)) {
-    if (kMarkup.find(c) != std::string_view::npos) out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 // The cells of a row after the name, the shown seconds and the seconds.
 struct RowCells {
@@ -29,11 +12,14 @@ struct RowCells {
   std::string p50, p99, max;  // with --latency
 };
 
-// `name_cell` is Markdown already.
-void add_row(std::string& md, bool latency, const std::string& name_cell, std::int32_t shown,
-             double seconds, const RowCells& cells) {
-  md += "| " + name_cell + " | " + std::to_string(shown) + " | " + fixed_number(seconds, 6) +
-        " | " + cells.records + " | " + cells.mib + " | " + cells.per_record + " | " +
+// `name_cell` is Markdown already. With several runs the seconds carry
+// their standard deviation and a column of their range follows.
+void add_row(std::string& md, bool several, bool latency, const std::string& name_cell,
+             std::int32_t shown, double seconds, const std::optional<RunSpread>& spread,
+             const RowCells& cells) {
+  md += "| " + name_cell + " | " + std::to_string(shown) + " | " + seconds_text(seconds, spread);
+  if (several) md += " | " + range_text(spread);
+  md += " | " + cells.records + " | " + cells.mib + " | " + cells.per_record + " | " +
         cells.device_reads + " | " + cells.device_writes + " | " + cells.cached + " |";
   if (latency) md += " " + cells.p50 + " | " + cells.p99 + " | " + cells.max + " |";
   md += "\n";
@@ -55,25 +41,29 @@ RowCells test_cells(const ReportTest& test) {
 
 std::string markdown_report(const RunReport& report) {
   std::string md = "**" + report.program_name + " " + report.program_version + "**, " +
-                   escaped(drive_phrase(report.drive, report.settings.drive)) + "; " +
-                   escaped(settings_phrase(report.settings)) + "; " +
-                   escaped(ending_phrase(report)) + ", " + report.ended + "\n\n";
+                   markdown_escaped(drive_phrase(report.drive, report.settings.drive)) + "; " +
+                   markdown_escaped(settings_phrase(report.settings)) + "; ";
+  if (const std::string runs = runs_phrase(report); !runs.empty()) md += runs + "; ";
+  md += markdown_escaped(ending_phrase(report)) + ", " + report.ended + "\n\n";
   const bool latency = report.settings.latency;
-  md += "| test | shown s | seconds | records | MiB/s | µs per record | device reads | "
-        "device writes | cached |";
+  const bool several = report.runs.size() > 1;
+  md += several ? "| test | shown s | seconds (median ± stddev) | min–max |"
+                : "| test | shown s | seconds |";
+  md += " records | MiB/s | µs per record | device reads | device writes | cached |";
   md += latency ? " p50 µs | p99 µs | max µs |\n" : "\n";
-  md += latency ? "|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
-                : "|:---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  md += several ? "|:---|---:|---:|---:|" : "|:---|---:|---:|";
+  md += latency ? "---:|---:|---:|---:|---:|---:|---:|---:|---:|\n" : "---:|---:|---:|---:|---:|---:|\n";
   for (const ReportTest& test : report.tests) {
-    std::string name = escaped(test.name);
+    std::string name = markdown_escaped(test.name);
     if (test.suspended) name += " *(suspended)*";
-    add_row(md, latency, name, test.seconds_shown, test.seconds, test_cells(test));
+    add_row(md, several, latency, name, test.seconds_shown, test.seconds, test.spread,
+            test_cells(test));
   }
   for (const NamedTotal& named : named_totals(report)) {
     if (!*named.total) continue;
     const ReportTotal& total = **named.total;
-    add_row(md, latency, std::string("**") + named.label + "**", total.seconds_shown,
-            total.seconds, RowCells{});
+    add_row(md, several, latency, std::string("**") + named.label + "**", total.seconds_shown,
+            total.seconds, total.spread, RowCells{});
   }
   return md;
 }

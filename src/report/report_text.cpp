@@ -43,15 +43,22 @@ std::string counted(double value, const char* one, const char* many) {
 
 }  // namespace
 
-std::string settings_phrase(const ReportSettings& settings) {
+std::string workload_phrase(const ReportSettings& settings) {
   std::string tests = "sequential and random tests";
   if (settings.test_mode == "S") tests = "sequential tests only";
   if (settings.test_mode == "R") tests = "random-access tests only";
-  std::string cache = "default";
-  if (settings.cold) cache = settings.write_through ? "cold and write-through" : "cold";
-  else if (settings.write_through) cache = "write-through";
   return counted(settings.record_count, "record", "records") + " of " +
-         counted(settings.record_length, "byte", "bytes") + ", " + tests + ", cache: " + cache +
+         counted(settings.record_length, "byte", "bytes") + ", " + tests;
+}
+
+std::string cache_phrase(bool cold, bool write_through) {
+  if (cold) return write_through ? "cold and write-through" : "cold";
+  return write_through ? "write-through" : "default";
+}
+
+std::string settings_phrase(const ReportSettings& settings) {
+  return workload_phrase(settings) + ", cache: " +
+         cache_phrase(settings.cold, settings.write_through) +
          (settings.latency ? ", latency timed" : "");
 }
 
@@ -106,9 +113,38 @@ std::string ending_phrase(const RunReport& report) {
       text += ": " + message;
     }
   }
-  const std::size_t finished = report.tests.size();
+  // Of several runs, the last ended early: its own finished tests.
+  const std::size_t finished = report.runs.size() > 1 ? report.runs.back().tests.size()
+                                                      : report.tests.size();
+  if (report.runs.size() > 1) text += " in run " + std::to_string(report.runs.size());
   text += " after " + std::to_string(finished) + (finished == 1 ? " test" : " tests");
   return text;
+}
+
+std::string runs_phrase(const RunReport& report) {
+  const ReportSettings& settings = report.settings;
+  if (settings.runs <= 1 && settings.warmup == 0) return "";
+  const std::size_t made = report.runs.size();
+  std::string text = std::to_string(made) + (made == 1 ? " run" : " runs");
+  if (made != static_cast<std::size_t>(settings.runs)) {
+    text += " of " + std::to_string(settings.runs);
+  }
+  if (settings.warmup > 0) {
+    text += " after " + std::to_string(settings.warmup) +
+            (settings.warmup == 1 ? " warm-up run" : " warm-up runs");
+  }
+  return text;
+}
+
+std::string seconds_text(double seconds, const std::optional<RunSpread>& spread) {
+  std::string text = fixed_number(seconds, 6);
+  if (spread) text += " ± " + fixed_number(spread->stddev, 6);
+  return text;
+}
+
+std::string range_text(const std::optional<RunSpread>& spread) {
+  if (!spread) return "";
+  return fixed_number(spread->min, 6) + "–" + fixed_number(spread->max, 6);
 }
 
 std::array<NamedTotal, 3> named_totals(const RunReport& report) {

@@ -1,5 +1,6 @@
 #include "report/run_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -29,7 +30,10 @@ double seconds_of(std::int64_t nanoseconds) { return static_cast<double>(nanosec
 
 std::optional<ReportTotal> total_of(const TotalMeasure& total) {
   if (!total.ran) return std::nullopt;
-  return ReportTotal{total.seconds_shown, seconds_of(total.nanoseconds)};
+  ReportTotal result;
+  result.seconds_shown = total.seconds_shown;
+  result.seconds = seconds_of(total.nanoseconds);
+  return result;
 }
 
 ReportTest test_of(const TestMeasure& measure) {
@@ -59,7 +63,82 @@ ReportEnding ending_of(const RunEnding& ending) {
   return {"error", ending.error_number, ending.message, error_message(number)};
 }
 
+ReportRun run_of_measures(const RunMeasures& measures) {
+  ReportRun run;
+  for (int i = 0; i < measures.test_count; ++i) run.tests.push_back(test_of(measures.tests[i]));
+  run.sequential_total = total_of(measures.sequential);
+  run.random_total = total_of(measures.random);
+  run.overall_total = total_of(measures.overall);
+  return run;
+}
+
+// A test or a total over the runs that have it: the figures of the run
+// whose time is the median (the faster of the middle two for an even
+// count), with the median time and the spread.
+template <typename Item>
+Item combined(std::vector<const Item*> items) {
+  std::vector<double> seconds;
+  for (const Item* item : items) seconds.push_back(item->seconds);
+  const RunSpread spread = spread_of(seconds);
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item* a, const Item* b) { return a->seconds < b->seconds; });
+  Item result = *items[(items.size() - 1) / 2];
+  result.seconds = spread.median;
+  result.spread = spread;
+  return result;
+}
+
+std::optional<ReportTotal> combined_total(const std::vector<ReportRun>& runs,
+                                          std::optional<ReportTotal> ReportRun::*total) {
+  std::vector<const ReportTotal*> items;
+  for (const ReportRun& run : runs) {
+    if (run.*total) items.push_back(&*(run.*total));
+  }
+  if (items.empty()) return std::nullopt;
+  return combined(items);
+}
+
+// The tests in the order the runs made them: the first run's, then any
+// that only a later run finished.
+std::vector<std::string> test_order(const std::vector<ReportRun>& runs) {
+  std::vector<std::string> names;
+  for (const ReportRun& run : runs) {
+    for (const ReportTest& test : run.tests) {
+      if (std::find(names.begin(), names.end(), test.name) == names.end()) names.push_back(test.name);
+    }
+  }
+  return names;
+}
+
+void combine_runs(RunReport& report) {
+  const std::vector<ReportRun>& runs = report.runs;
+  if (runs.size() == 1) {
+    report.tests = runs[0].tests;
+    report.sequential_total = runs[0].sequential_total;
+    report.random_total = runs[0].random_total;
+    report.overall_total = runs[0].overall_total;
+    return;
+  }
+  for (const std::string& name : test_order(runs)) {
+    std::vector<const ReportTest*> items;
+    for (const ReportRun& run : runs) {
+      for (const ReportTest& test : run.tests) {
+        if (test.name == name) items.push_back(&test);
+      }
+    }
+    ReportTest test = combined(items);
+    // A stop in any run shows in the spread: the combined test says so.
+    for (const ReportTest* item : items) test.suspended = test.suspended || item->suspended;
+    report.tests.push_back(test);
+  }
+  report.sequential_total = combined_total(runs, &ReportRun::sequential_total);
+  report.random_total = combined_total(runs, &ReportRun::random_total);
+  report.overall_total = combined_total(runs, &ReportRun::overall_total);
+}
+
 }  // namespace
+
+const char* test_name(TestKind kind) { return kTestLabels[static_cast<int>(kind)].name; }
 
 double setting_value(float value) {
   char text[32];
@@ -68,7 +147,9 @@ double setting_value(float value) {
   return std::strtod(text, nullptr);
 }
 
-RunReport make_run_report(const RunSettings& settings, const RunMeasures& measures,
+ReportRun report_run(const RunMeasures& measures) { return run_of_measures(measures); }
+
+RunReport make_run_report(const RunSettings& settings, const std::vector<ReportRun>& runs,
                           const RunEnding& ending) {
   RunReport report;
   report.settings.drive = settings.drive_letter;
@@ -79,10 +160,13 @@ RunReport make_run_report(const RunSettings& settings, const RunMeasures& measur
   report.settings.cold = settings.cold;
   report.settings.write_through = settings.write_through;
   report.settings.latency = settings.latency;
-  for (int i = 0; i < measures.test_count; ++i) report.tests.push_back(test_of(measures.tests[i]));
-  report.sequential_total = total_of(measures.sequential);
-  report.random_total = total_of(measures.random);
-  report.overall_total = total_of(measures.overall);
+  report.runs = runs;
+  if (!report.runs.empty()) combine_runs(report);
   report.ending = ending_of(ending);
   return report;
+}
+
+RunReport make_run_report(const RunSettings& settings, const RunMeasures& measures,
+                          const RunEnding& ending) {
+  return make_run_report(settings, std::vector<ReportRun>{report_run(measures)}, ending);
 }

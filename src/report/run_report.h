@@ -13,6 +13,7 @@
 #include "report/host_facts.h"
 #include "report/latency_summary.h"
 #include "report/test_readings.h"
+#include "report/run_spread.h"
 #include "workload/run_settings.h"
 #include "workload/test_measures.h"
 
@@ -25,6 +26,8 @@ struct ReportSettings {
   bool cold = false;           // --cold
   bool write_through = false;  // --write-through
   bool latency = false;        // --latency
+  int runs = 1;    // --runs: the runs asked for
+  int warmup = 0;  // --warmup: the runs made first and not counted
 };
 
 struct ReportTest {
@@ -45,11 +48,24 @@ struct ReportTest {
   std::optional<ResourceUse> resource_use;
   bool suspended = false;  // the process was stopped during the span
   std::optional<LatencySummary> latency;  // with --latency
+  // Where the report holds several runs: the seconds over the runs that
+  // finished this test. `seconds` is then their median.
+  std::optional<RunSpread> spread;
 };
 
 struct ReportTotal {
   std::int32_t seconds_shown = 0;
   double seconds = 0;
+  std::optional<RunSpread> spread;  // as for a test
+};
+
+// One run of those a report holds: its tests and totals as the report of a
+// lone run gives them.
+struct ReportRun {
+  std::vector<ReportTest> tests;
+  std::optional<ReportTotal> sequential_total;
+  std::optional<ReportTotal> random_total;
+  std::optional<ReportTotal> overall_total;
 };
 
 struct ReportEnding {
@@ -68,18 +84,35 @@ struct RunReport {
   ReportSettings settings;
   DriveFacts drive;
   SystemFacts system;
+  // The tests and totals of the run, or of several runs combined: for each,
+  // the figures of the run whose time is the median (the faster of the
+  // middle two for an even count) with the median time and the spread.
   std::vector<ReportTest> tests;  // in run order
   std::optional<ReportTotal> sequential_total;
   std::optional<ReportTotal> random_total;
   std::optional<ReportTotal> overall_total;
+  std::vector<ReportRun> runs;  // each run counted, in turn; the last may
+                                // have ended early
   ReportEnding ending;
 };
 
-// The settings, tests (their latency included), totals and ending of a
-// run; the caller adds the times, the command line, the facts and the
+// The settings, tests, totals and ending of the counted runs `runs` (one
+// without --runs; none when the run ended in a warm-up run), `ending` the
+// last run's; the caller adds the times, the command line and the facts.
+RunReport make_run_report(const RunSettings& settings, const std::vector<ReportRun>& runs,
+                          const RunEnding& ending);
+
+// One run's tests (their latency included) and totals; the caller adds the
 // readings around each test.
+ReportRun report_run(const RunMeasures& measures);
+
+// The report of one run, without the readings around its tests.
 RunReport make_run_report(const RunSettings& settings, const RunMeasures& measures,
                           const RunEnding& ending);
+
+// The test's name as the reports give it: the screen's label without its
+// colon and blanks ("Sequential write").
+const char* test_name(TestKind kind);
 
 // A single-precision setting as the number its shortest text names (0.4f
 // gives 0.4, not 0.4000000059604645).

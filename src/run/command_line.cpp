@@ -125,6 +125,66 @@ void take_measuring_option(CommandWords& words, const MeasuringOption& option) {
   words.*option.flag = true;
 }
 
+// A count option: --runs N or --warmup K, each a whole number within its
+// bounds.
+struct CountOption {
+  const char* name;
+  int lowest;
+  int highest;
+};
+constexpr CountOption kRunsOption{"--runs", 1, 1000};
+constexpr CountOption kWarmupOption{"--warmup", 0, 100};
+
+// The count in `text`: decimal digits alone, within the bounds; -1 otherwise.
+int count_in(std::string_view text, const CountOption& option) {
+  if (text.empty() || text.size() > 4) return -1;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value >= option.lowest && value <= option.highest ? value : -1;
+}
+
+// Takes the count option at argv[i] (and its number from the next word when
+// not written with "="); returns the index of the last word used.
+int take_count_option(CommandWords& words, const CountOption& option, int& count, bool& given,
+                      int i, int argc, char** argv) {
+  const std::string_view word = argv[i];
+  const std::string name = option.name;
+  std::string_view value;
+  if (word.size() > name.size()) {
+    value = word.substr(name.size() + 1);
+  } else if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
+    value = argv[++i];
+  }
+  if (given) note_problem(words, name + " is given more than once");
+  given = true;
+  const int parsed = count_in(value, option);
+  if (parsed < 0) {
+    note_problem(words, name + " needs a whole number from " + std::to_string(option.lowest) +
+                            " to " + std::to_string(option.highest));
+    return i;
+  }
+  count = parsed;
+  return i;
+}
+
+// Takes --compare at argv[i] and the files after it; returns the index of
+// the last word used.
+int take_compare_option(CommandWords& words, int i, int argc, char** argv) {
+  if (words.compare) note_problem(words, "--compare is given more than once");
+  words.compare = true;
+  const std::string_view word = argv[i];
+  if (word.size() > std::string_view("--compare").size()) {
+    words.compare_files.emplace_back(word.substr(word.find('=') + 1));
+  }
+  while (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
+    words.compare_files.emplace_back(argv[++i]);
+  }
+  return i;
+}
+
 }  // namespace
 
 const char* export_option_name(ExportFormat format) {
@@ -151,11 +211,31 @@ CommandWords read_command_words(int argc, char** argv) {
       i = take_export_option(words, *format, i, argc, argv);
     } else if (const MeasuringOption* measuring = measuring_option_named(word)) {
       take_measuring_option(words, *measuring);
+    } else if (option == kRunsOption.name) {
+      i = take_count_option(words, kRunsOption, words.runs, words.runs_given, i, argc, argv);
+    } else if (option == kWarmupOption.name) {
+      i = take_count_option(words, kWarmupOption, words.warmup, words.warmup_given, i, argc, argv);
+    } else if (option == "--compare") {
+      i = take_compare_option(words, i, argc, argv);
     } else if (word.starts_with("--")) {
       note_problem(words, "unknown option " + std::string(word));
     } else {
       if (!words.tail.empty()) words.tail += ' ';
       words.tail += word;
+    }
+  }
+  if (words.compare && !words.tail.empty()) {
+    note_problem(words, "--compare runs no test: leave out " + words.tail);
+  }
+  if (words.compare) {
+    // The options that only a run can use.
+    const std::pair<bool, const char*> run_options[] = {
+        {words.runs_given, "--runs"},       {words.warmup_given, "--warmup"},
+        {words.cold, "--cold"},             {words.write_through, "--write-through"},
+        {words.latency, "--latency"},
+    };
+    for (const auto& [given, name] : run_options) {
+      if (given) note_problem(words, std::string("--compare runs no test: leave out ") + name);
     }
   }
   return words;

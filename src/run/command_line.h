@@ -31,6 +31,14 @@ struct CommandWords {
   bool latency = false;        // --latency
   std::vector<std::string> arguments;  // every word as given, for the report
   std::vector<ExportTarget> exports;   // in the order given
+  // --runs N and --warmup K: the run made K + N times, the last N counted.
+  int runs = 1;
+  int warmup = 0;
+  bool runs_given = false;
+  bool warmup_given = false;
+  // --compare A.json B.json ...: the reports to compare instead of a run.
+  bool compare = false;
+  std::vector<std::string> compare_files;
   // An option the program cannot take, as one line for the user: an export
   // option without FILE, an option given twice, or an unknown "--" option.
   // Empty when every option is good.
@@ -39,8 +47,12 @@ struct CommandWords {
 
 // Takes the export options as "--export-json FILE" or "--export-json=FILE";
 // a following word that begins with "--" is no FILE. The measuring options
-// --cold, --write-through and --latency are words of their own. Every other
-// word that begins with "--" is unknown. The first problem met is kept.
+// --cold, --write-through and --latency are words of their own. --runs N (1
+// to 1000) and --warmup K (0 to 100) take a whole number, also after "=".
+// --compare takes every following word up to one that begins with "--"
+// (and "--compare=FILE" its first), and no switch may stand beside it.
+// Every other word that begins with "--" is unknown. The first problem met
+// is kept.
 CommandWords read_command_words(int argc, char** argv);
 
 // Cuts `tail` into pieces at blanks, one per "/", and examines them into the

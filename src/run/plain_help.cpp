@@ -35,6 +35,11 @@ constexpr HelpEntry kOptions[] = {
     {"", "records read without read-ahead"},
     {"--write-through", "O_DSYNC: every write of the file waits for the drive"},
     {"--latency", "each operation timed; the reports give the percentiles"},
+    {"--runs N", "the whole run N times (1 to 1000); the reports give"},
+    {"", "each test's median and spread"},
+    {"--warmup K", "K runs first (0 to 100) that no report counts"},
+    {"--compare FILE...", "no run: two or more saved JSON reports side by side in"},
+    {"", "a Markdown table, each against the first"},
     {"--help", "this help"},
     {"--version", "the version"},
 };

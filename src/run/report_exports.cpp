@@ -25,6 +25,9 @@ struct PlannedExports {
   std::vector<std::string> arguments;
   std::string started;
   DriveFacts drive;
+  int warmup = 0;
+  int runs_asked = 1;
+  std::vector<ReportRun> runs;  // the counted runs made so far, with their readings
 };
 
 PlannedExports& planned() {
@@ -57,6 +60,8 @@ std::string prepare_exports(const CommandWords& words) {
   }
   exports.targets = words.exports;
   exports.arguments = words.arguments;
+  exports.warmup = words.warmup;
+  exports.runs_asked = words.runs;
   exports.started = local_time_now();
   return "";
 }
@@ -80,6 +85,16 @@ void note_drive_before_run(const RunSettings& settings) {
   }
 }
 
+void keep_run_for_report() {
+  PlannedExports& exports = planned();
+  if (exports.targets.empty()) return;
+  // The readings and the latency histograms are the run's own: the next
+  // run starts them anew.
+  ReportRun run = report_run(run_measures());
+  add_test_readings(run.tests, run_measures());
+  exports.runs.push_back(std::move(run));
+}
+
 void discard_exports() {
   PlannedExports& exports = planned();
   for (ReportFile& file : exports.files) discard_report_file(file);
@@ -94,14 +109,15 @@ bool write_exports() {
     discard_exports();
     return true;
   }
-  RunReport report = make_run_report(run_settings(), run_measures(), run_ending());
+  RunReport report = make_run_report(run_settings(), exports.runs, run_ending());
+  report.settings.runs = exports.runs_asked;
+  report.settings.warmup = exports.warmup;
   report.started = exports.started;
   report.ended = local_time_now();
   report.command_line = exports.arguments;
   report.drive = exports.drive;
   if (const std::string guard = guard_description(); !guard.empty()) report.drive.guard = guard;
   report.system = read_system_facts();
-  add_test_readings(report, run_measures());
   bool all_written = true;
   for (std::size_t i = 0; i < exports.targets.size(); ++i) {
     const ExportTarget& target = exports.targets[i];

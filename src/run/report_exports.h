@@ -30,6 +30,10 @@ bool exports_planned();
 // start reading.
 void note_drive_before_run(const RunSettings& settings);
 
+// Keeps the measures of the run that just ended for the report, when a
+// report was asked for: each counted run of --runs, in turn.
+void keep_run_for_report();
+
 // Writes each report asked for, in the order given, after the run has ended
 // and the console has been given back; after the usage screen it writes
 // none and discards them. A report that cannot be written gives one line

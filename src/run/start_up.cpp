@@ -23,12 +23,14 @@
 #include "run/command_line.h"
 #include "run/error_trap.h"
 #include "run/plain_help.h"
+#include "run/report_comparison_run.h"
 #include "run/report_exports.h"
 #include "run/run_endings.h"
 #include "run/test_run.h"
 #include "run/test_watch_readings.h"
 #include "run/user_message.h"
 #include "workload/run_settings.h"
+#include "workload/test_measures.h"
 
 namespace {
 
@@ -75,6 +77,37 @@ std::terminate_handler runtime_terminate = nullptr;
   } catch (const std::bad_alloc&) {
     handle_run_error(RunError(error::kOutOfStringSpace, "a text"));
   }
+}
+
+// One whole run as the switches set it, made as without --runs; the ending
+// it came to.
+ProgramEnd run_once(const CommandWords& words) {
+  try {
+    run_with_errors_handled(words);
+  } catch (const ProgramEnd& ending) {
+    return ending;
+  }
+}
+
+// --warmup K and --runs N: K + N runs, each made as a lone run is (the
+// screen cleared and drawn afresh, the test file made and deleted), the
+// last N kept for the report. A run that does not complete (an error, a
+// break, the usage screen) ends the repetition, the runs kept so far and
+// its own finished tests in the report. The ending of the last run made.
+ProgramEnd run_repeatedly(const CommandWords& words) {
+  const int total = words.warmup + words.runs;
+  ProgramEnd end{0};
+  for (int run = 0; run < total; ++run) {
+    if (run > 0) {
+      // The drive answered at the first run's prompt stays the drive.
+      run_measures() = RunMeasures{};
+      run_ending() = RunEnding{};
+    }
+    end = run_once(words);
+    if (run >= words.warmup) keep_run_for_report();
+    if (run_ending().kind != EndKind::kComplete) break;
+  }
+  return end;
 }
 
 // A problem with the program's own options: one line on standard error and
@@ -124,6 +157,7 @@ int run_program(int argc, char** argv) {
     if (words.answer == Answer::kHelp) return answer(plain_help());
     if (words.answer == Answer::kVersion) return answer(kVersionLine);
     if (!words.problem.empty()) return refuse_options(words.problem);
+    if (words.compare) return compare_saved_reports(words);
     std::setlocale(LC_CTYPE, "");
     prepare_clock();
     if (const std::string problem = prepare_exports(words); !problem.empty()) {
@@ -139,12 +173,7 @@ int run_program(int argc, char** argv) {
     return kFailedStatus;
   }
 
-  ProgramEnd end{0};
-  try {
-    run_with_errors_handled(words);
-  } catch (const ProgramEnd& ending) {
-    end = ending;
-  }
+  const ProgramEnd end = run_repeatedly(words);
   close_console_on_host();
   tell_held_lines();
   const int status = status_after_run(end);

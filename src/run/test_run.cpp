@@ -55,7 +55,10 @@ void choose_drive(RunSettings& settings) {
 }
 
 void run_random_access_group(const RunSettings& settings, RunReadings& readings) {
-  static RandomGenerator generator;  // lives for the whole run
+  // Fresh for each run, as at the program's start: its seeding from the
+  // clock keeps the state's low bits, so a repeated run (--runs) draws the
+  // records a lone run would.
+  RandomGenerator generator;
   run_random_file_creation(settings, readings);
   run_stepping_tests(settings);
   run_crescendo_read_test(settings);

@@ -92,10 +92,10 @@ void prepare_test_watch(const RunSettings& settings, bool reports) {
 
 void find_device_counters(const std::string& directory) { watch().find_counters(directory); }
 
-void add_test_readings(RunReport& report, const RunMeasures& measures) {
-  for (std::size_t i = 0; i < report.tests.size() && i < static_cast<std::size_t>(measures.test_count); ++i) {
+void add_test_readings(std::vector<ReportTest>& tests, const RunMeasures& measures) {
+  for (std::size_t i = 0; i < tests.size() && i < static_cast<std::size_t>(measures.test_count); ++i) {
     const Readings& held = watch().of(measures.tests[i].kind);
-    ReportTest& test = report.tests[i];
+    ReportTest& test = tests[i];
     test.cached_fraction = held.cached_share;
     test.device_io = counters_between(held.device_before, held.device_after);
     test.process_io = io_between(held.io_before, held.io_after);

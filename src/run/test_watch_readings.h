@@ -26,6 +26,6 @@ void prepare_test_watch(const RunSettings& settings, bool reports);
 // device, the device's readings are empty.
 void find_device_counters(const std::string& directory);
 
-// Adds to each test of `report` what the watch read around it; `measures`
-// gives the tests' kinds in the report's order.
-void add_test_readings(RunReport& report, const RunMeasures& measures);
+// Adds to each of the run's `tests` what the watch read around it;
+// `measures` gives the tests' kinds in the same order.
+void add_test_readings(std::vector<ReportTest>& tests, const RunMeasures& measures);

@@ -58,7 +58,7 @@ grep -q 'could not write' err.txt && fail "closed pipe: $(cat err.txt)"
 # variables and the statuses, with a pointer to the manual.
 vn --help >help.txt
 for want in '/D:d' '/?' '--export-json FILE' '--export-csv FILE' '--export-markdown FILE' \
-  '--export-html FILE' '--cold' '--write-through' '--latency' '--version' 'VN_DRIVE_x=DIR' 'Exit status:' '5 to 76' 'man vn'; do
+  '--export-html FILE' '--cold' '--write-through' '--latency' '--runs N' '--warmup K' '--compare FILE...' '--version' 'VN_DRIVE_x=DIR' 'Exit status:' '5 to 76' 'man vn'; do
   grep -qF -- "$want" help.txt || fail "--help: no [$want]"
 done
 LC_ALL=C grep -q '[^ -~]' help.txt && fail "--help: bytes that are not plain text"

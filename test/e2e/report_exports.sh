@@ -77,7 +77,7 @@ for mode in "" /S /R; do
     (.totals | to_entries[] | select(.value != null and (.value.seconds_shown != 0 or .value.seconds <= 0)) | "total \(.key)"),
     (if .started != "2026-12-22T10:00:00+00:00" or .ended != .started then "times \(.started) \(.ended)" else empty end),
     (if .settings != {drive: "C", record_count: 25, sample_size: 32, record_length: 34, test_mode: $mode,
-                      cold: false, write_through: false, latency: false}
+                      cold: false, write_through: false, latency: false, runs: 1, warmup: 0}
      then "settings \(.settings)" else empty end),
     (if .ending != {kind: "complete"} then "ending \(.ending)" else empty end),
     (if .drive.letter != "C" or .drive.directory != $dir or (.drive.free_bytes | type) != "number"

@@ -175,6 +175,31 @@ TEST(CommandWords, MeasuringOptionsInAnyOrderWithTheExports) {
             "--export-csv needs a file name (or - for standard output)");
 }
 
+TEST(CommandWords, CompareTakesTheFilesAfterIt) {
+  const CommandWords words =
+      words_of({"--export-html", "c.html", "--compare=a.json", "/tmp/b.json", "-", "--export-csv", "c.csv"});
+  EXPECT_EQ(words.problem, "");
+  EXPECT_TRUE(words.compare);
+  EXPECT_EQ(words.compare_files, (std::vector<std::string>{"a.json", "/tmp/b.json", "-"}));
+  EXPECT_EQ(words.tail, "");
+  EXPECT_EQ(words.exports.size(), 2u);
+  EXPECT_TRUE(words_of({"--compare"}).compare);  // too few files: for the comparison to say
+  EXPECT_FALSE(words_of({"/D:C"}).compare);
+}
+
+TEST(CommandWords, RunsAndWarmup) {
+  const CommandWords plain = words_of({"/D:C"});
+  EXPECT_EQ(plain.runs, 1);
+  EXPECT_EQ(plain.warmup, 0);
+  const CommandWords words = words_of({"--runs", "1000", "/D:C", "--warmup=0", "/S"});
+  EXPECT_EQ(words.problem, "");
+  EXPECT_EQ(words.runs, 1000);
+  EXPECT_EQ(words.warmup, 0);
+  EXPECT_TRUE(words.warmup_given);
+  EXPECT_EQ(words.tail, "/D:C /S");
+  EXPECT_EQ(words_of({"--warmup", "100", "--runs=0007"}).runs, 7);
+}
+
 TEST(CommandWords, BadOptionsAreNamed) {
   struct Case {
     std::vector<std::string> words;
@@ -193,6 +218,19 @@ TEST(CommandWords, BadOptionsAreNamed) {
       {{"--cold=yes"}, "unknown option --cold=yes"},
       {{"--write-through=1"}, "unknown option --write-through=1"},
       {{"--cold", "x"}, ""},  // a word of its own: x is no value of it
+      {{"--compare", "a", "--compare", "b"}, "--compare is given more than once"},
+      {{"--compare", "a", "b", "--runs", "3"}, "--compare runs no test: leave out --runs"},
+      {{"--cold", "--compare", "a", "b"}, "--compare runs no test: leave out --cold"},
+      {{"--runs"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs", "0"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs=1001"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs", "+5"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs", "5x"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs", "--warmup", "1"}, "--runs needs a whole number from 1 to 1000"},
+      {{"--runs", "2", "--runs=2"}, "--runs is given more than once"},
+      {{"--warmup=101"}, "--warmup needs a whole number from 0 to 100"},
+      {{"--warmup", "-1"}, "--warmup needs a whole number from 0 to 100"},
+      {{"/D:C", "--compare", "a", "b"}, "--compare runs no test: leave out /D:C"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(words_of(c.words).problem, c.problem) << c.words.front();

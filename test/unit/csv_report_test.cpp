@@ -50,3 +50,29 @@ TEST(CsvReport, FieldsAreQuotedWhereNeeded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CsvReport, SeveralRunsAddTheSpreadFields) {
+  const std::string csv = csv_report(sample_report_of_two_runs());
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+            "name,group,seconds_shown,seconds,records,bytes,calls,reads,writes,positionings,"
+            "records_per_second,mib_per_second,microseconds_per_record,device_reads,"
+            "device_read_bytes,device_writes,device_write_bytes,device_busy_milliseconds,"
+            "cached_fraction,process_read_bytes,process_write_bytes,user_seconds,system_seconds,"
+            "involuntary_switches,suspended,runs,seconds_min,seconds_max,seconds_mean,"
+            "seconds_stddev");
+  EXPECT_NE(csv.find("\r\nSequential write,sequential,0,0.5,4,1048576,4,0,4,0,8,2,125000,,,,,,,,,,,,"
+                     "false,2,0.25,0.75,0.5,0.353553\r\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\nSequential read,sequential,1,1,4,1048576,5,5,0,0,4,1,250000,,,,,,,,,,,,"
+                     "false,,,,,\r\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\noverall,total,2,1.8,,,,,,,,,,,,,,,,,,,,,,2,1.6,2,1.8,0.282843\r\n"),
+            std::string::npos)
+      << csv;
+}
+
+}  // namespace

@@ -27,8 +27,14 @@ int in_other_process(Action action) {
   return run_in_child([action] { return static_cast<int>(error_of(action)); });
 }
 
+// The child starts without the guard this process holds, as another
+// program would (its copy of the descriptor is closed; the lock stays with
+// this process).
 int lock_in_other_process(const char* letter) {
-  return in_other_process([letter] { lock_drive(letter); });
+  return in_other_process([letter] {
+    release_drive_lock();
+    lock_drive(letter);
+  });
 }
 
 // A fault host for one case: plugged in while it lives; the guard is given
@@ -62,6 +68,9 @@ TEST_F(DriveLock, HeldUntilGivenUpAgainstEveryOtherRunOnTheDirectory) {
   EXPECT_EQ(lock_in_other_process("C"), error::kPermissionDenied);
   EXPECT_EQ(lock_in_other_process("d"), error::kPermissionDenied);
   EXPECT_EQ(lock_in_other_process("E"), 0);
+  // A repeated run in this process keeps its guard.
+  EXPECT_EQ(error_of([] { lock_drive("C"); }), 0);
+  EXPECT_EQ(lock_in_other_process("C"), error::kPermissionDenied);
   release_drive_lock();
   EXPECT_EQ(lock_in_other_process("C"), 0);
 }

@@ -128,3 +128,25 @@ TEST(HtmlReport, OutsideTextIsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HtmlReport, SeveralRunsHaveWhiskersAndARange) {
+  const std::string html = html_report(sample_report_of_two_runs());
+  EXPECT_NE(html.find("<td>0.500000 ± 0.353553</td><td>0.250000–0.750000</td>"), std::string::npos);
+  EXPECT_NE(html.find("; 2 runs</p>"), std::string::npos);
+  // The fastest run of the write (0.25 s, 4 MiB/s) ends the longest line
+  // and fills the 200 pixels of bar space from x = 150; its bar, at the
+  // median's 2 MiB/s, is half of it, the slowest run (1.333 MiB/s) a third.
+  const std::regex bar("<rect class=\"bar [a-z]+\" data-test=\"Sequential write\"[^>]* width=\"([0-9.]+)\"");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(html, found, bar));
+  EXPECT_EQ(found[1], "100.000");
+  EXPECT_NE(html.find("<line class=\"whisker\" data-test=\"Sequential write\" x1=\"216.667\" "
+                      "x2=\"350.000\""),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("<line class=\"whisker\" data-test=\"Sequential read\""), std::string::npos);
+}
+
+}  // namespace

@@ -22,7 +22,8 @@ TEST(JsonReport, DocumentFields) {
   EXPECT_EQ(doc["command_line"], (json{"/D:C", "/N:4", "--export-json", "-"}));
   EXPECT_EQ(doc["settings"], (json{{"drive", "C"}, {"record_count", 4}, {"sample_size", 32},
                                    {"record_length", 34}, {"test_mode", "B"}, {"cold", false},
-                                   {"write_through", false}, {"latency", false}}));
+                                   {"write_through", false}, {"latency", false}, {"runs", 1},
+                                   {"warmup", 0}}));
   EXPECT_TRUE(doc["settings"]["record_count"].is_number_integer());
   EXPECT_EQ(doc["drive"]["directory"], "/srv/a|b <c> & \"d\"");
   EXPECT_EQ(doc["drive"]["free_bytes"], 1073741824);
@@ -157,6 +158,47 @@ TEST(JsonReport, TheDrivesGuard) {
   EXPECT_TRUE(json::parse(json_report(report))["drive"]["guard"].is_null());
   report.drive.guard = "none (ENOLCK)";
   EXPECT_EQ(json::parse(json_report(report))["drive"]["guard"], "none (ENOLCK)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JsonReport, SeveralRunsAddTheirSpreadAndEachRun) {
+  RunReport report = sample_report();
+  report.settings.runs = 2;
+  report.settings.warmup = 1;
+  report.runs.push_back(report.runs[0]);
+  report.runs[1].tests.resize(1);
+  report.runs[1].overall_total.reset();
+  RunSpread spread;
+  spread.median = 0.5;
+  spread.min = 0.25;
+  spread.max = 0.75;
+  spread.mean = 0.5;
+  spread.stddev = 0.125;
+  spread.count = 2;
+  report.tests[0].spread = spread;
+  report.overall_total->spread = spread;
+  const json doc = json::parse(json_report(report));
+  EXPECT_EQ(doc["settings"]["runs"], 2);
+  EXPECT_EQ(doc["settings"]["warmup"], 1);
+  const json& write = doc["tests"][0];
+  EXPECT_EQ(write["seconds"], 0.5);
+  EXPECT_EQ(write["seconds_min"], 0.25);
+  EXPECT_EQ(write["seconds_max"], 0.75);
+  EXPECT_EQ(write["seconds_mean"], 0.5);
+  EXPECT_EQ(write["seconds_stddev"], 0.125);
+  EXPECT_EQ(write["runs"], 2);
+  EXPECT_FALSE(doc["tests"][1].contains("seconds_min"));
+  EXPECT_EQ(doc["totals"]["overall"]["seconds_stddev"], 0.125);
+  ASSERT_EQ(doc["runs"].size(), 2u);
+  EXPECT_EQ(doc["runs"][0]["tests"].size(), 3u);
+  // Each run as the report of a lone run gives its tests.
+  EXPECT_EQ(doc["runs"][0]["tests"][0], json::parse(json_report(sample_report()))["tests"][0]);
+  EXPECT_EQ(doc["runs"][1]["tests"].size(), 1u);
+  EXPECT_TRUE(doc["runs"][1]["totals"]["overall"].is_null());
+  EXPECT_EQ(doc["runs"][1]["totals"]["sequential"]["seconds"], 1.75);
 }
 
 }  // namespace

@@ -86,3 +86,28 @@ TEST(MarkdownReport, OutsideTextIsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkdownReport, SeveralRunsShowTheirSpread) {
+  const std::string md = markdown_report(sample_report_of_two_runs());
+  EXPECT_NE(md.find(", sequential and random tests, cache: default; 2 runs; complete, "),
+            std::string::npos)
+      << md;
+  EXPECT_NE(md.find("| test | shown s | seconds (median ± stddev) | min–max | records | MiB/s | µs per "
+                    "record | device reads | device writes | cached |\n"
+                    "|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"),
+            std::string::npos)
+      << md;
+  EXPECT_NE(md.find("| Sequential write | 0 | 0.500000 ± 0.353553 | 0.250000–0.750000 | 4 | 2.000 | "
+                    "125000 |  |  |  |\n"),
+            std::string::npos)
+      << md;
+  // A row without a spread (not in the fixture's second run) keeps its cells in line.
+  EXPECT_NE(md.find("| Sequential read | 1 | 1.000000 |  | 4 |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| **Overall** | 2 | 1.800000 ± 0.282843 | 1.600000–2.000000 |  |  |  |  |  |  |\n"),
+            std::string::npos)
+      << md;
+}
+
+}  // namespace

@@ -27,6 +27,13 @@ inline ReportTest sample_test(const char* name, const char* group, std::int32_t 
   return test;
 }
 
+inline ReportTotal sample_total(std::int32_t shown, double seconds) {
+  ReportTotal total;
+  total.seconds_shown = shown;
+  total.seconds = seconds;
+  return total;
+}
+
 inline RunReport sample_report() {
   RunReport report;
   report.started = "2026-12-22T10:00:00+01:00";
@@ -50,8 +57,9 @@ inline RunReport sample_report() {
   const ReportTest read = sample_test("Sequential read", "sequential", 1, 1.0, 4, 1048576, 5, 0, 0);
   const ReportTest quick = sample_test("Stepping-by-10", "random", 0, 0.0, 1, 34, 2, 0, 1);
   report.tests = {write, read, quick};
-  report.sequential_total = ReportTotal{2, 1.75};
-  report.overall_total = ReportTotal{2, 1.8};
+  report.sequential_total = sample_total(2, 1.75);
+  report.overall_total = sample_total(2, 1.8);
+  report.runs = {{report.tests, report.sequential_total, report.random_total, report.overall_total}};
   report.ending = {"complete", 0, "", ""};
   return report;
 }
@@ -122,5 +130,30 @@ inline RunReport measured_report() {
   read.device_io = DeviceCounters{};
   read.cached_fraction = 0.25;
   read.suspended = true;
+  return report;
+}
+
+// The sample report as if it held two runs: the first test's time the
+// median of 0.25 s and 0.75 s, the overall time of 1.6 s and 2.0 s.
+inline RunReport sample_report_of_two_runs() {
+  RunReport report = sample_report();
+  report.settings.runs = 2;
+  report.runs.push_back(report.runs[0]);
+  RunSpread write;
+  write.median = 0.5;
+  write.min = 0.25;
+  write.max = 0.75;
+  write.mean = 0.5;
+  write.stddev = 0.353553;
+  write.count = 2;
+  report.tests[0].spread = write;
+  RunSpread overall;
+  overall.median = 1.8;
+  overall.min = 1.6;
+  overall.max = 2.0;
+  overall.mean = 1.8;
+  overall.stddev = 0.282843;
+  overall.count = 2;
+  report.overall_total->spread = overall;
   return report;
 }

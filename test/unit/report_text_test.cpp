@@ -51,3 +51,25 @@ TEST(ReportText, Phrases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportText, RunsAndTheEndingOfARepeatedRun) {
+  RunReport report = sample_report();
+  EXPECT_EQ(runs_phrase(report), "");  // one run, as without --runs
+  report.settings.runs = 5;
+  report.runs.resize(3);
+  report.runs[2].tests.resize(2);
+  EXPECT_EQ(runs_phrase(report), "3 runs of 5");
+  report.settings.warmup = 1;
+  EXPECT_EQ(runs_phrase(report), "3 runs of 5 after 1 warm-up run");
+  report.settings.runs = 3;
+  report.settings.warmup = 2;
+  EXPECT_EQ(runs_phrase(report), "3 runs after 2 warm-up runs");
+  report.ending = {"break", 0, "", ""};
+  EXPECT_EQ(ending_phrase(report), "break in run 3 after 2 tests");
+  EXPECT_EQ(seconds_text(0.5, std::nullopt), "0.500000");
+  EXPECT_EQ(range_text(std::nullopt), "");
+}
+
+}  // namespace

@@ -68,3 +68,68 @@ TEST(RunReport, SettingsTotalsAndEnding) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run of the sequential group whose write took `write_ms` and read
+// `read_ms` milliseconds (0: the read did not finish), its counts differing
+// by run so that the run a combined test stands for shows.
+ReportRun sequential_run(int write_ms, int read_ms, int shown) {
+  RunMeasures measures;
+  measures.tests[measures.test_count++] =
+      TestMeasure{TestKind::kSequentialWrite, shown, write_ms * 1'000'000LL, write_ms, {}, nullptr};
+  if (read_ms > 0) {
+    measures.tests[measures.test_count++] =
+        TestMeasure{TestKind::kSequentialRead, shown, read_ms * 1'000'000LL, read_ms, {}, nullptr};
+    measures.overall = TotalMeasure{true, shown, (write_ms + read_ms) * 1'000'000LL};
+  }
+  return report_run(measures);
+}
+
+TEST(RunReport, SeveralRunsCombined) {
+  RunEnding ending;
+  ending.kind = EndKind::kBreak;
+  // The last run broke after its write.
+  std::vector<ReportRun> runs = {sequential_run(40, 10, 1), sequential_run(10, 30, 2),
+                                   sequential_run(20, 20, 3), sequential_run(30, 0, 4)};
+  runs[0].tests[0].suspended = true;  // a stop in the slowest write
+  const RunReport report = make_run_report(RunSettings{}, runs, ending);
+  ASSERT_EQ(report.runs.size(), 4u);
+  EXPECT_EQ(report.runs[3].tests.size(), 1u);
+  EXPECT_FALSE(report.runs[3].overall_total);
+  EXPECT_DOUBLE_EQ(report.runs[1].tests[0].seconds, 0.010);
+
+  ASSERT_EQ(report.tests.size(), 2u);
+  const ReportTest& write = report.tests[0];  // 10, 20, 30, 40 ms
+  ASSERT_TRUE(write.spread);
+  EXPECT_DOUBLE_EQ(write.seconds, 0.025);  // the median of an even count
+  EXPECT_EQ(write.records, 20);            // the faster middle run's figures
+  EXPECT_EQ(write.seconds_shown, 3);
+  EXPECT_TRUE(write.suspended);  // in any run
+  EXPECT_FALSE(report.tests[1].suspended);
+  EXPECT_DOUBLE_EQ(write.spread->min, 0.010);
+  EXPECT_DOUBLE_EQ(write.spread->max, 0.040);
+  EXPECT_DOUBLE_EQ(write.spread->mean, 0.025);
+  EXPECT_EQ(write.spread->count, 4);
+  const ReportTest& read = report.tests[1];  // 10, 30, 20 ms: three runs finished it
+  EXPECT_DOUBLE_EQ(read.seconds, 0.020);
+  EXPECT_EQ(read.records, 20);
+  EXPECT_EQ(read.spread->count, 3);
+  EXPECT_DOUBLE_EQ(read.spread->stddev, 0.010);
+  ASSERT_TRUE(report.overall_total);  // 50, 40, 40 ms
+  EXPECT_DOUBLE_EQ(report.overall_total->seconds, 0.040);
+  EXPECT_EQ(report.overall_total->spread->count, 3);
+  EXPECT_EQ(report.ending.kind, "break");
+
+  // One run: its figures as they are, without a spread; none: no test.
+  const RunReport one = make_run_report(RunSettings{}, {sequential_run(40, 10, 1)}, ending);
+  EXPECT_EQ(one.runs.size(), 1u);
+  EXPECT_FALSE(one.tests[0].spread);
+  EXPECT_DOUBLE_EQ(one.tests[0].seconds, 0.040);
+  const RunReport none = make_run_report(RunSettings{}, std::vector<ReportRun>{}, ending);
+  EXPECT_TRUE(none.tests.empty());
+  EXPECT_TRUE(none.runs.empty());
+  EXPECT_FALSE(none.overall_total);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "host/whole_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+}  // namespace
+
+std::string read_whole_file(const std::string& path, std::string& text) {
+  text.clear();
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::strerror(errno);
+  std::string problem;
+  for (;;) {
+    if (text.size() > kWholeFileLimit) {
+      problem = "larger than " + std::to_string(kWholeFileLimit >> 20) + " MiB";
+      break;
+    }
+    const std::size_t had = text.size();
+    text.resize(had + kChunk);
+    const ssize_t got = ::read(fd, text.data() + had, kChunk);
+    if (got < 0 && errno == EINTR) {
+      text.resize(had);
+      continue;
+    }
+    if (got < 0) problem = std::strerror(errno);
+    text.resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    if (got <= 0) break;
+  }
+  ::close(fd);
+  if (!problem.empty()) text.clear();
+  return problem;
+}

@@ -1,0 +1,185 @@
+#include "report/saved_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "report/json_report.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Why the document is no report, thrown from deep inside the reading and
+// caught once in read_saved_report.
+struct Unfit {
+  std::string why;
+};
+
+[[noreturn]] void unfit(const std::string& why) { throw Unfit{"is not a Vantrel report: " + why}; }
+
+const Json& member(const Json& object, const char* key, const std::string& where) {
+  const auto found = object.find(key);
+  if (found == object.end()) unfit(where + " has no " + key);
+  return *found;
+}
+
+const Json& object_member(const Json& object, const char* key, const std::string& where) {
+  const Json& value = member(object, key, where);
+  if (!value.is_object()) unfit(where + "." + key + " is not an object");
+  return value;
+}
+
+double number_member(const Json& object, const char* key, const std::string& where) {
+  const Json& value = member(object, key, where);
+  if (!value.is_number()) unfit(where + "." + key + " is not a number");
+  return value.get<double>();
+}
+
+std::string text_member(const Json& object, const char* key, const std::string& where) {
+  const Json& value = member(object, key, where);
+  if (!value.is_string()) unfit(where + "." + key + " is not a text");
+  return value.get<std::string>();
+}
+
+// A member that may be absent, or null where the report allows it.
+const Json* optional_member(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found == object.end() || found->is_null() ? nullptr : &*found;
+}
+
+std::optional<std::string> optional_text(const Json& object, const char* key,
+                                         const std::string& where) {
+  const Json* value = optional_member(object, key);
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_string()) unfit(where + "." + key + " is not a text");
+  return value->get<std::string>();
+}
+
+bool optional_flag(const Json& object, const char* key, const std::string& where) {
+  const Json* value = optional_member(object, key);
+  if (value == nullptr) return false;
+  if (!value->is_boolean()) unfit(where + "." + key + " is not true or false");
+  return value->get<bool>();
+}
+
+double optional_number(const Json& object, const char* key, const std::string& where,
+                       double otherwise) {
+  const Json* value = optional_member(object, key);
+  if (value == nullptr) return otherwise;
+  if (!value->is_number()) unfit(where + "." + key + " is not a number");
+  return value->get<double>();
+}
+
+// The seconds of a test or a total, with the spread of several runs where
+// the report gives it.
+SavedResult result_of(const Json& object, const std::string& where) {
+  if (!object.is_object()) unfit(where + " is not an object");
+  SavedResult result;
+  result.seconds = number_member(object, "seconds", where);
+  result.seconds_min = optional_number(object, "seconds_min", where, result.seconds);
+  result.seconds_max = optional_number(object, "seconds_max", where, result.seconds);
+  result.seconds_stddev = optional_number(object, "seconds_stddev", where, 0);
+  if (const Json* runs = optional_member(object, "runs")) {
+    if (!runs->is_number_unsigned() || runs->get<std::uint64_t>() > 1000000) {
+      unfit(where + ".runs is not a count of runs");
+    }
+    result.runs = static_cast<int>(runs->get<std::uint64_t>());
+  }
+  return result;
+}
+
+SavedResult test_of(const Json& object, const std::string& where) {
+  SavedResult test = result_of(object, where);
+  test.name = text_member(object, "name", where);
+  if (const Json* bytes = optional_member(object, "bytes")) {
+    if (!bytes->is_number_unsigned()) unfit(where + ".bytes is not a count of bytes");
+    test.bytes = bytes->get<std::uint64_t>();
+  }
+  return test;
+}
+
+std::string ending_of(const Json& document) {
+  const Json* ending = optional_member(document, "ending");
+  if (ending == nullptr) return "";
+  if (!ending->is_object()) unfit("ending is not an object");
+  std::string text = text_member(*ending, "kind", "ending");
+  if (const Json* number = optional_member(*ending, "number"); number && number->is_number_integer()) {
+    text += " " + std::to_string(number->get<std::int64_t>());
+  }
+  if (const std::optional<std::string> name = optional_text(*ending, "name", "ending")) {
+    text += " (" + *name + ")";
+  }
+  return text;
+}
+
+void read_document(const Json& document, SavedReport& report) {
+  if (!document.is_object()) throw Unfit{"is not a Vantrel report"};
+  const Json* format = optional_member(document, "format");
+  if (format == nullptr || *format != "vantrel-report") throw Unfit{"is not a Vantrel report"};
+  const Json& version = member(document, "format_version", "the report");
+  if (!version.is_number_integer() || version.get<std::int64_t>() < 1) {
+    unfit("format_version is not a version number");
+  }
+  if (version.get<std::int64_t>() > kReportFormatVersion) {
+    throw Unfit{"has format_version " + std::to_string(version.get<std::int64_t>()) +
+                "; this vn reads up to " + std::to_string(kReportFormatVersion)};
+  }
+
+  const Json& settings = object_member(document, "settings", "the report");
+  report.record_count = number_member(settings, "record_count", "settings");
+  report.sample_size = number_member(settings, "sample_size", "settings");
+  report.test_mode = text_member(settings, "test_mode", "settings");
+  report.cold = optional_flag(settings, "cold", "settings");
+  report.write_through = optional_flag(settings, "write_through", "settings");
+  const Json& drive = object_member(document, "drive", "the report");
+  report.drive = optional_text(drive, "letter", "drive").value_or(text_member(settings, "drive", "settings"));
+  report.directory = optional_text(drive, "directory", "drive");
+
+  const Json& tests = member(document, "tests", "the report");
+  if (!tests.is_array()) unfit("tests is not a list");
+  for (std::size_t i = 0; i < tests.size(); ++i) {
+    report.tests.push_back(test_of(tests[i], "tests[" + std::to_string(i) + "]"));
+  }
+  if (const Json* totals = optional_member(document, "totals")) {
+    if (!totals->is_object()) unfit("totals is not an object");
+    constexpr std::pair<const char*, const char*> kTotals[] = {
+        {"sequential", "Sequential total"}, {"random", "Random total"}, {"overall", "Overall"}};
+    for (const auto& [key, label] : kTotals) {
+      const Json* total = optional_member(*totals, key);
+      if (total == nullptr) continue;
+      SavedResult result = result_of(*total, std::string("totals.") + key);
+      result.name = label;
+      result.total = true;
+      report.totals.push_back(result);
+    }
+  }
+  if (const Json* runs = optional_member(document, "runs")) {
+    if (!runs->is_array()) unfit("runs is not a list");
+    report.runs = static_cast<int>(runs->size());
+  }
+  report.ending = ending_of(document);
+}
+
+}  // namespace
+
+std::string read_saved_report(std::string_view text, const std::string& file,
+                              SavedReport& report) {
+  report = SavedReport{};
+  report.file = file;
+  Json document;
+  try {
+    document = Json::parse(text);
+  } catch (const Json::exception& error) {
+    // A syntax error, or a number beyond the double range. nlohmann's
+    // text: "[json.exception.parse_error.101] parse error at line 1, ..."
+    std::string what = error.what();
+    const std::size_t start = what.find("] ");
+    if (start != std::string::npos) what.erase(0, start + 2);
+    return "is not JSON (" + what + ")";
+  }
+  try {
+    read_document(document, report);
+  } catch (const Unfit& problem) {
+    return problem.why;
+  }
+  return "";
+}

@@ -1,0 +1,97 @@
+#include "run/report_comparison_run.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/report_files.h"
+#include "host/whole_files.h"
+#include "report/comparison_writers.h"
+#include "report/report_comparison.h"
+#include "report/saved_report.h"
+#include "run/user_message.h"
+
+namespace {
+
+constexpr int kBadInputStatus = 2;
+constexpr int kUnwrittenStatus = 1;
+
+std::string comparison_text(ExportFormat format, const Comparison& comparison) {
+  switch (format) {
+    case ExportFormat::kJson: return comparison_json(comparison);
+    case ExportFormat::kCsv: return comparison_csv(comparison);
+    case ExportFormat::kMarkdown: return comparison_markdown(comparison);
+    case ExportFormat::kHtml: return comparison_html(comparison);
+  }
+  return "";
+}
+
+int refuse(const std::string& problem) {
+  tell_user("--compare: " + problem);
+  return kBadInputStatus;
+}
+
+void discard_all(std::vector<ReportFile>& files) {
+  for (ReportFile& file : files) discard_report_file(file);
+}
+
+// Reads and checks every report named; returns empty, or the first problem.
+std::string read_reports(const std::vector<std::string>& names, std::vector<SavedReport>& reports) {
+  for (const std::string& name : names) {
+    std::string text;
+    if (const std::string problem = read_whole_file(name, text); !problem.empty()) {
+      return "cannot read " + name + ": " + problem;
+    }
+    SavedReport& report = reports.emplace_back();
+    if (const std::string problem = read_saved_report(text, name, report); !problem.empty()) {
+      return name + " " + problem;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+int compare_saved_reports(const CommandWords& words) {
+  if (words.compare_files.size() < 2) {
+    return refuse(words.compare_files.empty() ? "no report named; it compares two or more"
+                                              : "only " + words.compare_files[0] +
+                                                    " named; it compares two reports or more");
+  }
+  // The export files are proved first, as before a run, and given up
+  // again when a report cannot be compared.
+  std::vector<ReportFile> files;
+  for (const ExportTarget& target : words.exports) {
+    ReportFile& file = files.emplace_back();
+    if (const std::string problem = prepare_report_file(target.file, file); !problem.empty()) {
+      files.pop_back();
+      discard_all(files);
+      tell_user(std::string(export_option_name(target.format)) + ": " + problem);
+      return kBadInputStatus;
+    }
+  }
+  std::vector<SavedReport> reports;
+  if (const std::string problem = read_reports(words.compare_files, reports); !problem.empty()) {
+    discard_all(files);
+    return refuse(problem);
+  }
+  const Comparison comparison = compare_reports(std::move(reports));
+  int status = 0;
+  ReportFile standard_output;
+  prepare_report_file("-", standard_output);
+  if (const std::string failure = write_report_file(standard_output, comparison_markdown(comparison));
+      !failure.empty()) {
+    tell_user("--compare: could not write to standard output: " + failure);
+    status = kUnwrittenStatus;
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const ExportTarget& target = words.exports[i];
+    const std::string failure = write_report_file(files[i], comparison_text(target.format, comparison));
+    if (!failure.empty()) {
+      tell_user(std::string(export_option_name(target.format)) + ": could not write " +
+                target.file + ": " + failure);
+      status = kUnwrittenStatus;
+    }
+  }
+  return status;
+}

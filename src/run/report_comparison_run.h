@@ -1,0 +1,13 @@
+// --compare A.json B.json ...: saved reports side by side instead of a run.
+#pragma once
+
+#include "run/command_line.h"
+
+// Reads the reports named in `words`, writes their comparison as Markdown
+// to standard output and, in each format asked for with the export
+// options, to those files too. Runs no test and draws nothing. Returns the
+// exit status: 0; 2 with one line on standard error, and nothing written,
+// when fewer than two reports are named, an export's file cannot be
+// written, or a report cannot be read or is none this program compares; 1
+// when an export could not be written at the end.
+int compare_saved_reports(const CommandWords& words);

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# --compare over saved reports, from outside: two real runs (the second on
+# a tmpfs when root) compared on standard output and in every export
+# format, the ratios against the reports' own seconds, blank cells and the
+# note for a report of other settings, the cache setting in the headings,
+# and bad input refused with one line on standard error, status 2 and
+# nothing written. The HTML page in headless Chromium: a bar per test and
+# report in the ratio of the rates, whiskers for a report of several runs.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+command -v jq >/dev/null 2>&1 || skip "jq is not installed"
+make_scratch
+mkdir -p "$work/c" "$work/e" "$work/out"
+if [[ $(id -u) -eq 0 ]] && mount_tmpfs "$work/e" size=32m; then
+  echo "E is a tmpfs"
+fi
+cd "$work/out"
+
+run_on() {
+  local letter=$1
+  shift
+  env "VN_DRIVE_$letter=$work/${letter,,}" timeout 60 "$VN_BIN" "/D:$letter" /N:500 "$@" </dev/null >/dev/null
+}
+run_on C --export-json c.json
+expect_equal "run on C" 0 "$?"
+run_on E --export-json e.json
+expect_equal "run on E" 0 "$?"
+
+# --- Two reports on standard output: nothing else written, no test file.
+timeout 20 "$VN_BIN" --compare c.json e.json >md.txt 2>err.txt
+expect_equal "compare status" 0 "$?"
+expect_equal "compare standard error" "" "$(cat err.txt)"
+expect_equal "drives untouched" "" "$(ls -A "$work/c" "$work/e" | grep -v ':$' | grep -v '^$' | grep -v lost)"
+expect_equal "first line" "Each report against c.json: 500 records of 34 bytes, sequential and random tests." \
+  "$(head -1 md.txt)"
+expect_equal "heading" "| test | C: $work/c, cache: default (c.json) | E: $work/e, cache: default (e.json) |" \
+  "$(grep '^| test' md.txt)"
+expect_equal "rows" "$(jq -r '.tests[].name' c.json; echo '**Sequential total**'; echo '**Random total**'; echo '**Overall**')" \
+  "$(grep '^| [^t:]' md.txt | cut -d'|' -f2 | sed 's/^ //; s/ $//')"
+# Each ratio from the two reports' seconds: c / e, "faster" when above 1.
+while IFS=$'\t' read -r name ratio; do
+  if awk -v r="$ratio" 'BEGIN { exit !(r >= 1) }'; then
+    want=$(printf '%.2fx faster' "$ratio")
+  else
+    want=$(awk -v r="$ratio" 'BEGIN { printf "%.2fx slower", 1 / r }')
+  fi
+  got=$(grep -F "| $name |" md.txt | cut -d'|' -f4 | grep -oE '[0-9.]+x (faster|slower)')
+  expect_equal "ratio of $name" "$want" "$got"
+done < <(jq -r -s '[.[0].tests, .[1].tests] | transpose[] | "\(.[0].name)\t\(.[0].seconds / .[1].seconds)"' \
+  c.json e.json)
+
+# --- Every export format beside it; the Markdown file is standard output.
+timeout 20 "$VN_BIN" --export-json cmp.json --compare c.json e.json c.json --export-csv cmp.csv \
+  --export-html cmp.html --export-markdown cmp.md >md3.txt
+expect_equal "exports status" 0 "$?"
+cmp -s md3.txt cmp.md || fail "the Markdown file differs from standard output"
+expect_equal "JSON reports" '["c.json","e.json","c.json"]' "$(jq -c '[.reports[].file]' cmp.json)"
+expect_equal "JSON speedup of the same report" "[1]" \
+  "$(jq -c '[.rows[].results[2].ratio.speedup] | unique' cmp.json)"
+expect_equal "CSV rows" $((1 + 12 * 3)) "$(wc -l <cmp.csv)"
+grep -q '<svg' cmp.html || fail "no chart in the HTML"
+
+# --- A report of other settings and one that lacks tests; cache settings.
+run_on C /S /N:300 --export-json s.json
+jq '.settings.cold = true | .settings.write_through = true' c.json >cold.json
+timeout 20 "$VN_BIN" --compare c.json s.json cold.json >md2.txt
+expect_equal "other settings status" 0 "$?"
+grep -qxF "s.json differs from c.json in the record count and the tests: 300 records of 34 bytes, sequential tests only (c.json: 500 records of 34 bytes, sequential and random tests)." md2.txt ||
+  fail "no note of the differing settings: $(head -3 md2.txt)"
+grep -qF "| C: $work/c, cache: cold and write-through (cold.json) |" md2.txt || fail "no cache setting: $(grep '^| test' md2.txt)"
+grep -F '| Stepping-by-1 |' md2.txt | grep -q '|  |' || fail "no blank cell: $(grep -F '| Stepping-by-1 |' md2.txt)"
+
+# --- Bad input: one line on standard error naming the file and the reason,
+# status 2, nothing on standard output, no export file.
+mkdir -p adir
+echo '{"format": "vantrel-report", "format_version": 1' >cut.json
+echo '{"tests": []}' >other.json
+jq '.format_version = 2' c.json >newer.json
+printf 'not json\n' >text.json
+while IFS='|' read -r words want; do
+  rm -f bad.html
+  # shellcheck disable=SC2086
+  timeout 20 "$VN_BIN" $words --export-html bad.html >bad_out.txt 2>bad_err.txt
+  status=$?
+  expect_equal "[$words] status" 2 "$status"
+  expect_equal "[$words] standard output" "" "$(cat bad_out.txt)"
+  expect_equal "[$words] lines on standard error" 1 "$(wc -l <bad_err.txt)"
+  [[ $(cat bad_err.txt) == $want* ]] || fail "[$words]: wanted [$want...], got [$(cat bad_err.txt)]"
+  [[ -z $(ls -A | grep bad.html) ]] || fail "[$words]: the export or its temporary file was left: $(ls -A | grep bad.html)"
+done <<'CASES'
+--compare c.json gone.json|vn: --compare: cannot read gone.json: No such file or directory
+--compare c.json adir|vn: --compare: cannot read adir: Is a directory
+--compare text.json c.json|vn: --compare: text.json is not JSON (parse error at line 1, column 2
+--compare c.json cut.json|vn: --compare: cut.json is not JSON (parse error at line 2, column 1
+--compare c.json other.json|vn: --compare: other.json is not a Vantrel report
+--compare c.json newer.json|vn: --compare: newer.json has format_version 2; this vn reads up to 1
+--compare c.json|vn: --compare: only c.json named; it compares two reports or more
+--compare|vn: --compare: no report named; it compares two or more
+/D:C --compare c.json e.json|vn: --compare runs no test: leave out /D:C
+--compare c.json --compare e.json|vn: --compare is given more than once
+CASES
+
+# --- The page in a real browser.
+browser=$(command -v chromium-headless-shell || command -v chromium || true)
+if [[ -z $browser ]]; then
+  echo "no headless Chromium: the page is not rendered"
+  finish
+fi
+# Five runs in the first report: spreads and whiskers.
+jq '.runs = [{}, {}, {}, {}, {}]
+    | .tests |= map(. + {runs: 5, seconds_min: (.seconds * 0.8), seconds_max: (.seconds * 1.5),
+                         seconds_stddev: (.seconds * 0.2)})' c.json >runs.json
+timeout 20 "$VN_BIN" --compare runs.json e.json --export-html page.html --export-json page.json >/dev/null ||
+  fail "compare for the page"
+chrome() {
+  timeout 120 "$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars \
+    --user-data-dir="$work/profile" --window-size=1280,800 "$@" 2>>"$work/browser.log"
+}
+chrome --dump-dom "file://$work/out/page.html" >dom.html || fail "the browser did not render the page"
+# test<TAB>report<TAB>width of each bar as rendered.
+grep -o '<rect [^>]*>' dom.html |
+  sed -E 's/.*data-test="([^"]*)" data-report="([0-9]+)".* width="([0-9.]+)".*/\1\t\2\t\3/' >bars.txt
+expect_equal "bars" $((9 * 2)) "$(wc -l <bars.txt)"
+# Each bar's width against the highest figure the chart shows (a rate, or
+# the top of a whisker), which fills the 560 pixels of bar space.
+while IFS=$'\t' read -r test report width; do
+  want=$(jq -r --arg t "$test" --argjson r "$report" '
+    ([.rows[] | select(.total | not) | .results[] | select(. != null)
+      | .mib_per_second, (if .runs > 1 then .mib_per_second * .seconds / .seconds_min else empty end)] | max) as $top
+    | .rows[] | select(.name == $t) | .results[$r - 1].mib_per_second / $top * 560' page.json)
+  awk -v a="$width" -v b="$want" 'BEGIN { exit !((a - b) ^ 2 < 0.01) }' ||
+    fail "bar of $test in report $report: width $width, rate gives $want"
+done <bars.txt
+expect_equal "whiskers" 9 "$(grep -c '<line class="whisker" data-test=' dom.html)"
+shot="${VN_TOOLS_DIR:-$work}/comparison_screenshot.png"
+rm -f "$shot"
+chrome --screenshot="$shot" "file://$work/out/page.html" >/dev/null || fail "no screenshot"
+[[ -s $shot ]] && echo "screenshot: $shot"
+
+finish

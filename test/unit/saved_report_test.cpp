@@ -1,0 +1,114 @@
+#include "report/saved_report.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "report/json_report.h"
+#include "report_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(SavedReport, ReadsWhatTheJsonReportWrites) {
+  SavedReport saved;
+  ASSERT_EQ(read_saved_report(json_report(sample_report()), "a.json", saved), "");
+  EXPECT_EQ(saved.file, "a.json");
+  EXPECT_EQ(saved.drive, "C");
+  EXPECT_EQ(saved.directory, "/srv/a|b <c> & \"d\"");
+  EXPECT_FALSE(saved.cold);
+  EXPECT_FALSE(saved.write_through);
+  EXPECT_EQ(saved.record_count, 4);
+  EXPECT_EQ(saved.sample_size, 32);
+  EXPECT_EQ(saved.test_mode, "B");
+  EXPECT_EQ(saved.runs, 1);
+  EXPECT_EQ(saved.ending, "complete");
+  ASSERT_EQ(saved.tests.size(), 3u);
+  const SavedResult& write = saved.tests[0];
+  EXPECT_EQ(write.name, "Sequential write");
+  EXPECT_FALSE(write.total);
+  EXPECT_EQ(write.seconds, 0.5);
+  EXPECT_EQ(write.bytes, 1048576u);
+  EXPECT_EQ(write.runs, 1);
+  EXPECT_EQ(write.seconds_min, 0.5);
+  EXPECT_EQ(write.seconds_max, 0.5);
+  EXPECT_EQ(write.seconds_stddev, 0);
+  ASSERT_EQ(saved.totals.size(), 2u);  // no random total in the sample
+  EXPECT_EQ(saved.totals[0].name, "Sequential total");
+  EXPECT_TRUE(saved.totals[0].total);
+  EXPECT_EQ(saved.totals[1].name, "Overall");
+  EXPECT_EQ(saved.totals[1].seconds, 1.8);
+}
+
+TEST(SavedReport, SpreadsCacheSettingsAndEndings) {
+  json doc = json::parse(json_report(sample_report()));
+  doc["settings"]["cold"] = true;
+  doc["settings"]["write_through"] = true;
+  doc["runs"] = json::array({json::object(), json::object(), json::object()});
+  doc["tests"][0].update(json{{"seconds_min", 0.25}, {"seconds_max", 0.75},
+                              {"seconds_mean", 0.5}, {"seconds_stddev", 0.2}, {"runs", 3}});
+  doc["ending"] = json{{"kind", "error"}, {"number", 61}, {"name", "Disk full"}, {"message", "full"}};
+  doc["drive"]["letter"] = nullptr;
+  doc["settings"]["drive"] = "cc";
+  SavedReport saved;
+  ASSERT_EQ(read_saved_report(doc.dump(), "b.json", saved), "");
+  EXPECT_TRUE(saved.cold);
+  EXPECT_TRUE(saved.write_through);
+  EXPECT_EQ(saved.runs, 3);
+  EXPECT_EQ(saved.ending, "error 61 (Disk full)");
+  EXPECT_EQ(saved.drive, "cc");
+  EXPECT_EQ(saved.tests[0].runs, 3);
+  EXPECT_EQ(saved.tests[0].seconds_min, 0.25);
+  EXPECT_EQ(saved.tests[0].seconds_max, 0.75);
+  EXPECT_EQ(saved.tests[0].seconds_stddev, 0.2);
+}
+
+// Each change to a good report, and the reason it is refused.
+TEST(SavedReport, WhatIsRefused) {
+  const json good = json::parse(json_report(sample_report()));
+  const auto changed = [&](auto change) {
+    json doc = good;
+    change(doc);
+    return doc.dump();
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "is not JSON (parse error at line 1, column 1: syntax error"},
+      {"{\"format\": ", "is not JSON"},
+      {"{\"format\": 1e999}", "is not JSON (number overflow parsing '1e999')"},
+      {"[1, 2]", "is not a Vantrel report"},
+      {"{\"name\": \"x\"}", "is not a Vantrel report"},
+      {changed([](json& d) { d["format"] = "vantrel-comparison"; }), "is not a Vantrel report"},
+      {changed([](json& d) { d["format_version"] = 2; }),
+       "has format_version 2; this vn reads up to 1"},
+      {changed([](json& d) { d["format_version"] = "1"; }),
+       "is not a Vantrel report: format_version is not a version number"},
+      {changed([](json& d) { d.erase("tests"); }), "is not a Vantrel report: the report has no tests"},
+      {changed([](json& d) { d["tests"] = json::object(); }),
+       "is not a Vantrel report: tests is not a list"},
+      {changed([](json& d) { d["tests"][1].erase("seconds"); }),
+       "is not a Vantrel report: tests[1] has no seconds"},
+      {changed([](json& d) { d["tests"][0]["seconds"] = "fast"; }),
+       "is not a Vantrel report: tests[0].seconds is not a number"},
+      {changed([](json& d) { d["tests"][0]["bytes"] = -1; }),
+       "is not a Vantrel report: tests[0].bytes is not a count of bytes"},
+      {changed([](json& d) { d["tests"][0]["runs"] = 0.5; }),
+       "is not a Vantrel report: tests[0].runs is not a count of runs"},
+      {changed([](json& d) { d["settings"]["cold"] = "yes"; }),
+       "is not a Vantrel report: settings.cold is not true or false"},
+      {changed([](json& d) { d.erase("settings"); }),
+       "is not a Vantrel report: the report has no settings"},
+      {changed([](json& d) { d["totals"]["overall"] = 3; }),
+       "is not a Vantrel report: totals.overall is not an object"},
+  };
+  for (const auto& [text, why] : cases) {
+    SavedReport saved;
+    const std::string problem = read_saved_report(text, "x.json", saved);
+    EXPECT_EQ(problem.substr(0, why.size()), why) << text;
+    if (why == "is not JSON") {
+      EXPECT_GT(problem.size(), why.size()) << "the parser's reason";
+    }
+  }
+}
+
+}  // namespace
