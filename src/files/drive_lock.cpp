@@ -10,6 +10,7 @@
 #include "files/drive_map.h"
 #include "files/file_host.h"
 #include "files/host_errors.h"
+#include "files/own_files.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ ErrorNumber guard_conflict(int fd) {
 
 void release_drive_lock() {
   FileHost& host = file_host();
+  forget_any_made_file();
   if (made_file_fd >= 0) host.close(made_file_fd);
   made_file_fd = -1;
   if (directory_fd >= 0) {

@@ -21,8 +21,10 @@ MadeFile made;
 
 ErrorNumber refusal_of(const FileFacts& facts) {
   if (facts.type != S_IFREG) return error::kPathFileAccessError;
+  // A second name makes even the file made here another's to reach.
+  if (facts.links != 1) return error::kPermissionDenied;
   if (is_made_file(facts)) return 0;
-  if (facts.links != 1 || !facts.owned_by_user) return error::kPermissionDenied;
+  if (!facts.owned_by_user) return error::kPermissionDenied;
   return 0;
 }
 
@@ -42,6 +44,8 @@ bool is_made_file(const FileFacts& facts) {
 void forget_made_file(const std::string& dos_name) {
   if (made.known && made.dos_name == dos_name) made.known = false;
 }
+
+void forget_any_made_file() { made.known = false; }
 
 void remove_made_file() {
   if (!made.known) return;

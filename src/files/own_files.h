@@ -13,8 +13,9 @@
 #include "files/file_names.h"
 
 // 0 when the program may use the file `facts` describe; 75 for anything
-// but a regular file; 70 for a regular file that is not the one the program
-// made and has another name (a hard link) or another owner.
+// but a regular file; 70 for a regular file with a second name (a hard
+// link), or one that is not the file the program made and has another
+// owner.
 ErrorNumber refusal_of(const FileFacts& facts);
 
 // Notes the file just made at `name` (an exclusive creation) with `facts`
@@ -27,6 +28,10 @@ bool is_made_file(const FileFacts& facts);
 // The program deleted the file named `dos_name`: when it was the one it
 // made, that one is no more.
 void forget_made_file(const std::string& dos_name);
+
+// The drive's directory is given up: the file made there, known relative to
+// it, is known no more.
+void forget_any_made_file();
 
 // Deletes the file the program made when its name still holds it; nothing
 // otherwise. Raises nothing: it serves an ending that has an error already.

@@ -65,6 +65,10 @@ TEST_F(OwnFiles, TheFileMadeIsKnownByWhichFileItIs) {
     open_file(kTestName, 1, 34, mode);
     close_all_files();
   }
+  // Nor is it once it has a second name, through which another reaches it.
+  ASSERT_EQ(::link(drive_.path(kHostName).c_str(), drive_.path("second").c_str()), 0);
+  EXPECT_EQ(error_of([] { open_file(kTestName, 1, 34, kModeRandom); }), error::kPermissionDenied);
+  ASSERT_EQ(::unlink(drive_.path("second").c_str()), 0);
   // Another file put at the name in its place is not.
   ASSERT_EQ(::rename(drive_.path(kHostName).c_str(), drive_.path("moved").c_str()), 0);
   drive_.put(kHostName, "planted");

@@ -23,6 +23,7 @@
 #include "files/file_deletion.h"
 #include "files/file_host.h"
 #include "files/line_channels.h"
+#include "files/own_files.h"
 #include "files/record_channels.h"
 
 class ScratchDrive {
@@ -40,6 +41,7 @@ class ScratchDrive {
     } catch (const RunError&) {
     }
     clear_drive_map();
+    forget_any_made_file();
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
   }
