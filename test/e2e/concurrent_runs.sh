@@ -16,16 +16,6 @@ cd "$work"
 test_file="TEST\$\$VN.SPD"
 refused_ending='Vantrel v2.6 by the Vantrel team\r\n\a'
 
-# The first descendant of process $1 whose command is $2.
-descendant() {
-  local child
-  for child in $(ps -o pid= --ppid "$1"); do
-    [[ $(ps -o comm= -p "$child") == "$2" ]] && { echo "$child"; return 0; }
-    descendant "$child" "$2" && return 0
-  done
-  return 1
-}
-
 # Waits up to 10 s for the test file in directory $1.
 wait_for_test_file() {
   local i

@@ -41,14 +41,7 @@ expect_equal "status with the options" 0 "$?"
 cmp -s "$work/plain.txt" "$work/with.txt" || fail "the stream differs with the options"
 
 # --- Bad options: one line on standard error, status 2, nothing drawn.
-while IFS='|' read -r option_words want; do
-  # shellcheck disable=SC2086  # the words are split on purpose
-  VN_DRIVE_C="$work/c" timeout 10 "$VN_BIN" /D:C /N:3 $option_words </dev/null >"$work/out.txt" 2>"$work/err.txt"
-  expect_equal "$option_words: status" 2 "$?"
-  [[ -s $work/out.txt ]] && fail "$option_words: something was drawn"
-  expect_equal "$option_words: message" "$want" "$(cat "$work/err.txt")"
-  [[ -e $test_file ]] && fail "$option_words: a test file was made"
-done <<EOF
+expect_bad_options <<EOF
 --cold --latency --cold|vn: --cold is given more than once
 --write-through --write-through|vn: --write-through is given more than once
 --latency=on|vn: unknown option --latency=on

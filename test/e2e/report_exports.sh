@@ -163,14 +163,7 @@ fi
 # --- Bad options: one line on standard error naming the option, status 2,
 # nothing drawn, no test file.
 mkdir "$work/dir"
-while IFS='|' read -r option_words want; do
-  # shellcheck disable=SC2086  # the words are split on purpose
-  VN_DRIVE_C="$work/c" timeout 10 "$VN_BIN" /D:C /N:3 $option_words </dev/null >"$work/out.txt" 2>"$work/err.txt"
-  expect_equal "$option_words: status" 2 "$?"
-  [[ -s $work/out.txt ]] && fail "$option_words: something was drawn"
-  expect_equal "$option_words: message" "$want" "$(cat "$work/err.txt")"
-  [[ -e $test_file ]] && fail "$option_words: a test file was made"
-done <<EOF
+expect_bad_options <<EOF
 --export-json $work/gone/r.json|vn: --export-json: no directory $work/gone: No such file or directory
 --export-csv|vn: --export-csv needs a file name (or - for standard output)
 --export-markdown $work/dir|vn: --export-markdown: $work/dir is a directory

@@ -198,15 +198,6 @@ expect_equal "leftover: a span of a second or more" false \
 [[ -e $work/c/$test_file ]] && fail "leftover: the test file stayed"
 
 # --- 6. The lock's gaps ----------------------------------------------------
-# descendant PID COMMAND: the first descendant of PID running COMMAND.
-descendant() {
-  local child
-  for child in $(ps -o pid= --ppid "$1"); do
-    [[ $(ps -o comm= -p "$child") == "$2" ]] && { echo "$child"; return 0; }
-    descendant "$child" "$2" && return 0
-  done
-  return 1
-}
 # hold_first DIRECTORY COMMAND...: starts COMMAND (a run on DIRECTORY) in
 # the background and stops its vn once the test file is there.
 hold_first() {

@@ -55,6 +55,31 @@ copy_for_other_user() {
   echo "$work/other-user/vn"
 }
 
+# descendant PID COMMAND: the first descendant of PID running COMMAND.
+descendant() {
+  local child
+  for child in $(ps -o pid= --ppid "$1"); do
+    [[ $(ps -o comm= -p "$child") == "$2" ]] && { echo "$child"; return 0; }
+    descendant "$child" "$2" && return 0
+  done
+  return 1
+}
+
+# expect_bad_options: for each line "WORDS|MESSAGE" on standard input, a
+# run of `vn /D:C /N:3 WORDS` on $work/c ends with status 2 and MESSAGE on
+# standard error, draws nothing and makes no test file ($test_file).
+expect_bad_options() {
+  local option_words want
+  while IFS='|' read -r option_words want; do
+    # shellcheck disable=SC2086  # the words are split on purpose
+    VN_DRIVE_C="$work/c" timeout 10 "$VN_BIN" /D:C /N:3 $option_words </dev/null >"$work/out.txt" 2>"$work/err.txt"
+    expect_equal "$option_words: status" 2 "$?"
+    [[ -s $work/out.txt ]] && fail "$option_words: something was drawn"
+    expect_equal "$option_words: message" "$want" "$(cat "$work/err.txt")"
+    [[ -e $test_file ]] && fail "$option_words: a test file was made"
+  done
+}
+
 # ends_within SECONDS PID: true when process PID has ended (or was never
 # there) within SECONDS, looked at every tenth of a second.
 ends_within() {
