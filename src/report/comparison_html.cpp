@@ -83,10 +83,6 @@ std::string table(const Comparison& comparison) {
 }
 
 // The rates at the slowest and the fastest run; none for one run.
-struct Whisker {
-  double low;
-  double high;
-};
 
 std::optional<Whisker> whisker_of(const SavedResult& result) {
   if (result.runs < 2) return std::nullopt;
@@ -115,7 +111,6 @@ std::string bar(std::size_t report, const std::string& name, const SavedResult& 
   const std::optional<double> rate = saved_mib_per_second(result);
   const double width = scale * rate.value_or(0);
   const std::string top = std::to_string(y);
-  const std::string middle = std::to_string(y + kBarHeight / 2);
   std::string svg = "<rect class=\"bar\" data-test=\"" + name + "\" data-report=\"" +
                     std::to_string(report + 1) + "\" data-mib-per-second=\"" +
                     (rate ? exact_number(*rate) : "") + "\" x=\"" + std::to_string(kLabelWidth) +
@@ -123,17 +118,9 @@ std::string bar(std::size_t report, const std::string& name, const SavedResult& 
                     std::to_string(kBarHeight) + "\" fill=\"" + colour_of(report) + "\"/>\n";
   double text_x = kLabelWidth + width;
   if (const std::optional<Whisker> whisker = whisker_of(result)) {
-    const std::string low = number(kLabelWidth + scale * whisker->low);
-    const std::string high = number(kLabelWidth + scale * whisker->high);
-    const std::string cap_top = std::to_string(y + 2);
-    const std::string cap_bottom = std::to_string(y + kBarHeight - 2);
-    svg += "<line class=\"whisker\" data-test=\"" + name + "\" data-report=\"" +
-           std::to_string(report + 1) + "\" x1=\"" + low + "\" x2=\"" + high + "\" y1=\"" + middle +
-           "\" y2=\"" + middle + "\"/>\n";
-    svg += "<line class=\"whisker\" x1=\"" + low + "\" x2=\"" + low + "\" y1=\"" + cap_top +
-           "\" y2=\"" + cap_bottom + "\"/>\n";
-    svg += "<line class=\"whisker\" x1=\"" + high + "\" x2=\"" + high + "\" y1=\"" + cap_top +
-           "\" y2=\"" + cap_bottom + "\"/>\n";
+    svg += whisker_svg(" data-test=\"" + name + "\" data-report=\"" + std::to_string(report + 1) + "\"",
+                       kLabelWidth + scale * whisker->low, kLabelWidth + scale * whisker->high,
+                       y + kBarHeight / 2, y + 2, y + kBarHeight - 2);
     text_x = std::max(text_x, kLabelWidth + scale * whisker->high);
   }
   svg += "<text x=\"" + number(text_x + 6) + "\" y=\"" + std::to_string(y + kBarHeight - 2) + "\">" +

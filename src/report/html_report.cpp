@@ -138,11 +138,6 @@ std::string results_table(const RunReport& report) {
 }
 
 // The rates of a test's slowest and fastest runs, where it has several.
-struct Whisker {
-  double low;
-  double high;
-};
-
 std::optional<Whisker> whisker_of(const ReportTest& test) {
   if (!test.spread || test.spread->count < 2 || !mib_per_second(test)) return std::nullopt;
   ReportTest slowest = test;
@@ -158,16 +153,9 @@ std::optional<Whisker> whisker_of(const ReportTest& test) {
 // A line from the slowest run's rate to the fastest's across the bar, with
 // a cap at each end; `scale` is pixels per MiB/s.
 std::string whisker_lines(const std::string& name, const Whisker& whisker, int y, double scale) {
-  const std::string low = fixed_number(kLabelWidth + scale * whisker.low, 3);
-  const std::string high = fixed_number(kLabelWidth + scale * whisker.high, 3);
-  const std::string middle = std::to_string(y + kBarHeight / 2);
-  const std::string cap_top = std::to_string(y + 3);
-  const std::string cap_bottom = std::to_string(y + kBarHeight - 3);
-  return "<line class=\"whisker\" data-test=\"" + name + "\" x1=\"" + low + "\" x2=\"" + high +
-         "\" y1=\"" + middle + "\" y2=\"" + middle + "\"/>\n" + "<line class=\"whisker\" x1=\"" + low +
-         "\" x2=\"" + low + "\" y1=\"" + cap_top + "\" y2=\"" + cap_bottom + "\"/>\n" +
-         "<line class=\"whisker\" x1=\"" + high + "\" x2=\"" + high + "\" y1=\"" + cap_top +
-         "\" y2=\"" + cap_bottom + "\"/>\n";
+  return whisker_svg(" data-test=\"" + name + "\"", kLabelWidth + scale * whisker.low,
+                     kLabelWidth + scale * whisker.high, y + kBarHeight / 2, y + 3,
+                     y + kBarHeight - 3);
 }
 
 std::string bar_chart(const RunReport& report) {
@@ -244,4 +232,17 @@ std::string html_report(const RunReport& report) {
   html += "<div class=\"results\">\n" + results_table(report) + bar_chart(report) +
           percentile_chart(report) + "</div>\n";
   return html + "</body>\n</html>\n";
+}
+
+std::string whisker_svg(const std::string& attributes, double low, double high, int middle,
+                        int cap_top, int cap_bottom) {
+  const std::string x_low = fixed_number(low, 3);
+  const std::string x_high = fixed_number(high, 3);
+  const std::string y_middle = std::to_string(middle);
+  const std::string cap = "\" y1=\"" + std::to_string(cap_top) + "\" y2=\"" +
+                          std::to_string(cap_bottom) + "\"/>\n";
+  return "<line class=\"whisker\"" + attributes + " x1=\"" + x_low + "\" x2=\"" + x_high +
+         "\" y1=\"" + y_middle + "\" y2=\"" + y_middle + "\"/>\n" +
+         "<line class=\"whisker\" x1=\"" + x_low + "\" x2=\"" + x_low + cap +
+         "<line class=\"whisker\" x1=\"" + x_high + "\" x2=\"" + x_high + cap;
 }

@@ -15,3 +15,16 @@ std::string html_report(const RunReport& report);
 // shows it (well-formed UTF-8, no line end or control character), with &,
 // <, >, " and ' written as character references.
 std::string html_escaped(const std::string& text);
+
+// The rates of the slowest and the fastest of several runs, drawn as a
+// whisker across a bar.
+struct Whisker {
+  double low;
+  double high;
+};
+
+// A whisker in SVG: a line at height `middle` from x `low` to x `high`,
+// carrying `attributes` (each with a blank before it), and a cap across
+// each end from `cap_top` to `cap_bottom`.
+std::string whisker_svg(const std::string& attributes, double low, double high, int middle,
+                        int cap_top, int cap_bottom);
