@@ -24,16 +24,6 @@ held() {
     timeout 120 "$VN_BIN" /D:C "$@"
 }
 
-# jq_problems NAME FILE FILTER [jq options...]: FILTER yields a list of
-# problems (texts); each one fails.
-jq_problems() {
-  local name=$1 file=$2 filter=$3 problem
-  shift 3
-  while IFS= read -r problem; do
-    [[ -n $problem ]] && fail "$name: $problem"
-  done < <(jq -r "$@" "[$filter] | flatten | .[]" "$file" 2>&1 || echo "jq failed on $file")
-}
-
 # --- The stream is byte for byte the same with every option.
 held /N:300 </dev/null >"$work/plain.txt"
 held /N:300 --cold --write-through --latency </dev/null >"$work/with.txt"
@@ -123,10 +113,7 @@ rm -f "$test_file"
 VN_DRIVE_C="$work/c" "$VN_BIN" /D:C /N:400000 /R --export-json "$work/stop.json" \
   --export-markdown "$work/stop.md" </dev/null >/dev/null &
 pid=$!
-for _ in $(seq 400); do
-  [[ $(stat -c %s "$test_file" 2>/dev/null || echo 0) -ge $((100000 * 34)) ]] && break
-  sleep 0.02
-done
+wait_for_size "$test_file" $((100000 * 34)) 8
 kill -STOP "$pid"
 sleep 1.2
 kill -CONT "$pid"

@@ -22,16 +22,6 @@ held() {
     timeout 60 "$VN_BIN" "$@"
 }
 
-# jq_problems NAME FILE FILTER [jq options...]: FILTER yields a list of
-# problems (texts); each one fails.
-jq_problems() {
-  local name=$1 file=$2 filter=$3 problem
-  shift 3
-  while IFS= read -r problem; do
-    [[ -n $problem ]] && fail "$name: $problem"
-  done < <(jq -r "$@" "[$filter] | flatten | .[]" "$file" 2>&1 || echo "jq failed on $file")
-}
-
 # The figures of a report agree with each other: rates from the records,
 # bytes and seconds; each group's total spans its tests; the overall time
 # spans both groups.
@@ -196,10 +186,7 @@ rm -f "$test_file"
 VN_DRIVE_C="$work/c" env --default-signal=INT "$VN_BIN" /D:C /N:300000 /R \
   --export-json "$work/break.json" </dev/null >/dev/null &
 pid=$!
-for _ in $(seq 400); do
-  [[ $(stat -c %s "$test_file" 2>/dev/null || echo 0) -ge $((300000 * 34)) ]] && break
-  sleep 0.05
-done
+wait_for_size "$test_file" $((300000 * 34)) 20
 kill -INT "$pid"
 wait "$pid"
 expect_equal "break status" 130 "$?"

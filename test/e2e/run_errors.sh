@@ -28,14 +28,7 @@ vn_background() {
   pid=$!
 }
 # Waits up to 10 s for the test file to reach $1 bytes.
-wait_for_test_file() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [[ $(stat -c %s "$test_file" 2>/dev/null || echo -1) -ge $1 ]] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+wait_for_test_file() { wait_for_size "$test_file" "$1"; }
 
 # A drive letter that names no directory: the first opening fails.
 vn /D:Q /N:3 </dev/null >out.txt

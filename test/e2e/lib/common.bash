@@ -80,6 +80,27 @@ expect_bad_options() {
   done
 }
 
+# jq_problems NAME FILE FILTER [jq options...]: FILTER yields a list of
+# problems (texts); each one fails.
+jq_problems() {
+  local name=$1 file=$2 filter=$3 problem
+  shift 3
+  while IFS= read -r problem; do
+    [[ -n $problem ]] && fail "$name: $problem"
+  done < <(jq -r "$@" "[$filter] | flatten | .[]" "$file" 2>&1 || echo "jq failed on $file")
+}
+
+# wait_for_size FILE BYTES [SECONDS]: true once FILE holds at least BYTES
+# bytes, looked at every twentieth of a second for up to SECONDS (10).
+wait_for_size() {
+  local i
+  for ((i = 0; i < ${3:-10} * 20; i++)); do
+    [[ $(stat -c %s "$1" 2>/dev/null || echo -1) -ge $2 ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # ends_within SECONDS PID: true when process PID has ended (or was never
 # there) within SECONDS, looked at every tenth of a second.
 ends_within() {
