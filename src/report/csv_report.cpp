@@ -56,7 +56,7 @@ void add_spread(Row& row, bool several, const std::optional<RunSpread>& spread) 
                    exact_number(spread->stddev)});
 }
 
-void add_test_row(std::string& csv, const ReportTest& test, bool latency, bool several) {
+void add_test_row(std::string& csv, const ReportPass& test, bool latency, bool several) {
   Row row;
   add_fields(row, {test.name, test.group, std::to_string(test.seconds_shown),
                    exact_number(test.seconds), std::to_string(test.records),
@@ -106,7 +106,7 @@ std::string csv_report(const RunReport& report) {
   if (latency) csv += kLatencyHeader;
   if (several) csv += kSpreadHeader;
   csv += "\r\n";
-  for (const ReportTest& test : report.tests) add_test_row(csv, test, latency, several);
+  for (const ReportPass& test : report.tests) add_test_row(csv, test, latency, several);
   for (const NamedTotal& named : named_totals(report)) {
     if (!*named.total) continue;
     const ReportTotal& total = **named.total;

@@ -86,7 +86,7 @@ std::string facts_list(const RunReport& report) {
 std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
 
 // The cells of a test's latency columns (--latency).
-std::string latency_cells(const ReportTest& test) {
+std::string latency_cells(const ReportPass& test) {
   if (!test.latency) return cell("") + cell("") + cell("");
   return cell(readable_number(test.latency->p50)) + cell(readable_number(test.latency->p99)) +
          cell(readable_number(test.latency->max));
@@ -111,7 +111,7 @@ std::string results_table(const RunReport& report) {
       "<th>device<br>writes</th><th>cached</th>";
   if (latency) html += "<th>p50 &micro;s</th><th>p99 &micro;s</th><th>max &micro;s</th>";
   html += "</tr></thead>\n<tbody>\n";
-  for (const ReportTest& test : report.tests) {
+  for (const ReportPass& test : report.tests) {
     const std::string name = html_escaped(test.name);
     html += "<tr data-test=\"" + name + "\"" + (test.suspended ? " class=\"suspended\"" : "") + ">";
     html += cell(name + (test.suspended ? "<span class=\"suspended-mark\">(suspended)</span>" : ""));
@@ -138,11 +138,11 @@ std::string results_table(const RunReport& report) {
 }
 
 // The rates of a test's slowest and fastest runs, where it has several.
-std::optional<Whisker> whisker_of(const ReportTest& test) {
+std::optional<Whisker> whisker_of(const ReportPass& test) {
   if (!test.spread || test.spread->count < 2 || !mib_per_second(test)) return std::nullopt;
-  ReportTest slowest = test;
+  ReportPass slowest = test;
   slowest.seconds = test.spread->max;
-  ReportTest fastest = test;
+  ReportPass fastest = test;
   fastest.seconds = test.spread->min;
   const std::optional<double> low = mib_per_second(slowest);
   const std::optional<double> high = mib_per_second(fastest);
@@ -161,7 +161,7 @@ std::string whisker_lines(const std::string& name, const Whisker& whisker, int y
 std::string bar_chart(const RunReport& report) {
   // The longest bar, or the end of the longest whisker, fills the space.
   double fastest = 0;
-  for (const ReportTest& test : report.tests) {
+  for (const ReportPass& test : report.tests) {
     fastest = std::max(fastest, mib_per_second(test).value_or(0));
     if (const std::optional<Whisker> whisker = whisker_of(test)) {
       fastest = std::max(fastest, whisker->high);
@@ -174,7 +174,7 @@ std::string bar_chart(const RunReport& report) {
                     std::to_string(kChartWidth) + "\" height=\"" + std::to_string(height) +
                     "\" role=\"img\" aria-label=\"MiB/s per test\">\n";
   int y = 4;
-  for (const ReportTest& test : report.tests) {
+  for (const ReportPass& test : report.tests) {
     const std::optional<double> rate = mib_per_second(test);
     const double width = fastest > 0 ? kBarSpace * rate.value_or(0) / fastest : 0;
     const std::string name = html_escaped(test.name);

@@ -110,7 +110,7 @@ Json latency_json(const std::optional<LatencySummary>& latency) {
               {"p99_9", latency->p99_9}, {"max", latency->max},     {"buckets", buckets}};
 }
 
-Json test_json(const ReportTest& test) {
+Json test_json(const ReportPass& test) {
   Json json{
       {"name", test.name},
       {"group", test.group},
@@ -136,9 +136,9 @@ Json test_json(const ReportTest& test) {
   return json;
 }
 
-Json tests_json(const std::vector<ReportTest>& tests) {
+Json tests_json(const std::vector<ReportPass>& tests) {
   Json json = Json::array();
-  for (const ReportTest& test : tests) json.push_back(test_json(test));
+  for (const ReportPass& test : tests) json.push_back(test_json(test));
   return json;
 }
 

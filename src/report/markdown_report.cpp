@@ -25,7 +25,7 @@ void add_row(std::string& md, bool several, bool latency, const std::string& nam
   md += "\n";
 }
 
-RowCells test_cells(const ReportTest& test) {
+RowCells test_cells(const ReportPass& test) {
   RowCells cells{std::to_string(test.records), readable_number(mib_per_second(test)),
                  readable_number(microseconds_per_record(test)), count_text(device_reads(test)),
                  count_text(device_writes(test)), share_text(test.cached_fraction), "", "", ""};
@@ -53,7 +53,7 @@ std::string markdown_report(const RunReport& report) {
   md += latency ? " p50 µs | p99 µs | max µs |\n" : "\n";
   md += several ? "|:---|---:|---:|---:|" : "|:---|---:|---:|";
   md += latency ? "---:|---:|---:|---:|---:|---:|---:|---:|---:|\n" : "---:|---:|---:|---:|---:|---:|\n";
-  for (const ReportTest& test : report.tests) {
+  for (const ReportPass& test : report.tests) {
     std::string name = markdown_escaped(test.name);
     if (test.suspended) name += " *(suspended)*";
     add_row(md, several, latency, name, test.seconds_shown, test.seconds, test.spread,

@@ -40,7 +40,7 @@ Axes axes_for(const RunReport& report) {
   double least = 0, greatest = 0;
   std::uint64_t most = 1;
   bool any = false;
-  for (const ReportTest& test : report.tests) {
+  for (const ReportPass& test : report.tests) {
     if (!test.latency) continue;
     // Times below a nanosecond (none are) count as one, so that each axis
     // end is a finite power of ten.
@@ -106,7 +106,7 @@ std::string grid_and_labels(const Axes& axes) {
 
 // The test's line: a step for each bucket, from the share of operations
 // below it to the share at its end, at the bucket's middle time.
-std::string test_line(const ReportTest& test, const Axes& axes, const char* colour) {
+std::string test_line(const ReportPass& test, const Axes& axes, const char* colour) {
   const LatencySummary& latency = *test.latency;
   const std::string name = html_escaped(test.name);
   std::string points;
@@ -133,7 +133,7 @@ std::string test_line(const ReportTest& test, const Axes& axes, const char* colo
   return svg;
 }
 
-std::string key_entry(const ReportTest& test, int row, const char* colour) {
+std::string key_entry(const ReportPass& test, int row, const char* colour) {
   const double y = kTop + 8 + row * 20;
   const double x = kLeft + kWidth + 24;
   return "<line class=\"key-line\" x1=\"" + number(x) + "\" x2=\"" + number(x + 18) + "\" y1=\"" +
@@ -145,7 +145,7 @@ std::string key_entry(const ReportTest& test, int row, const char* colour) {
 
 std::string percentile_chart(const RunReport& report) {
   if (std::none_of(report.tests.begin(), report.tests.end(),
-                   [](const ReportTest& test) { return test.latency.has_value(); })) {
+                   [](const ReportPass& test) { return test.latency.has_value(); })) {
     return "";
   }
   const Axes axes = axes_for(report);
@@ -159,7 +159,7 @@ std::string percentile_chart(const RunReport& report) {
   svg += grid_and_labels(axes);
   int row = 0;
   for (std::size_t i = 0; i < report.tests.size(); ++i) {
-    const ReportTest& test = report.tests[i];
+    const ReportPass& test = report.tests[i];
     if (!test.latency) continue;
     const char* colour = kColours[i % std::size(kColours)];
     svg += test_line(test, axes, colour);

@@ -15,8 +15,8 @@ constexpr const char* kTotalNames[] = {"Sequential total", "Random total", "Over
 // other name the reports hold, in the order met.
 std::vector<std::string> test_names(const std::vector<SavedReport>& reports) {
   std::vector<std::string> names;
-  for (int kind = 0; kind < kTestKindCount; ++kind) {
-    const std::string name = test_name(static_cast<TestKind>(kind));
+  for (int kind = 0; kind < kPassKindCount; ++kind) {
+    const std::string name = test_name(static_cast<PassKind>(kind));
     for (const SavedReport& report : reports) {
       const auto same = [&](const SavedResult& test) { return test.name == name; };
       if (std::any_of(report.tests.begin(), report.tests.end(), same)) {

@@ -6,6 +6,6 @@
 
 #include "report/run_report.h"
 
-std::optional<double> records_per_second(const ReportTest& test);
-std::optional<double> mib_per_second(const ReportTest& test);  // bytes / 2^20 / seconds
-std::optional<double> microseconds_per_record(const ReportTest& test);
+std::optional<double> records_per_second(const ReportPass& test);
+std::optional<double> mib_per_second(const ReportPass& test);  // bytes / 2^20 / seconds
+std::optional<double> microseconds_per_record(const ReportPass& test);

@@ -71,12 +71,12 @@ std::string count_text(const std::optional<std::uint64_t>& count) {
   return count ? std::to_string(*count) : "";
 }
 
-std::optional<std::uint64_t> device_reads(const ReportTest& test) {
+std::optional<std::uint64_t> device_reads(const ReportPass& test) {
   if (!test.device_io) return std::nullopt;
   return test.device_io->reads;
 }
 
-std::optional<std::uint64_t> device_writes(const ReportTest& test) {
+std::optional<std::uint64_t> device_writes(const ReportPass& test) {
   if (!test.device_io) return std::nullopt;
   return test.device_io->writes;
 }

@@ -8,13 +8,13 @@
 
 namespace {
 
-struct TestLabel {
+struct PassLabel {
   const char* name;
   const char* group;
 };
 
-// By TestKind: the screen's labels without their colons and blanks.
-constexpr TestLabel kTestLabels[kTestKindCount] = {
+// By PassKind: the screen's labels without their colons and blanks.
+constexpr PassLabel kPassLabels[kPassKindCount] = {
     {"Sequential write", "sequential"},
     {"Sequential read", "sequential"},
     {"Random file Creation", "random"},
@@ -36,9 +36,9 @@ std::optional<ReportTotal> total_of(const TotalMeasure& total) {
   return result;
 }
 
-ReportTest test_of(const TestMeasure& measure) {
-  const TestLabel& label = kTestLabels[static_cast<int>(measure.kind)];
-  ReportTest test;
+ReportPass test_of(const PassMeasure& measure) {
+  const PassLabel& label = kPassLabels[static_cast<int>(measure.kind)];
+  ReportPass test;
   test.name = label.name;
   test.group = label.group;
   test.seconds_shown = measure.seconds_shown;
@@ -103,7 +103,7 @@ std::optional<ReportTotal> combined_total(const std::vector<ReportRun>& runs,
 std::vector<std::string> test_order(const std::vector<ReportRun>& runs) {
   std::vector<std::string> names;
   for (const ReportRun& run : runs) {
-    for (const ReportTest& test : run.tests) {
+    for (const ReportPass& test : run.tests) {
       if (std::find(names.begin(), names.end(), test.name) == names.end()) names.push_back(test.name);
     }
   }
@@ -120,15 +120,15 @@ void combine_runs(RunReport& report) {
     return;
   }
   for (const std::string& name : test_order(runs)) {
-    std::vector<const ReportTest*> items;
+    std::vector<const ReportPass*> items;
     for (const ReportRun& run : runs) {
-      for (const ReportTest& test : run.tests) {
+      for (const ReportPass& test : run.tests) {
         if (test.name == name) items.push_back(&test);
       }
     }
-    ReportTest test = combined(items);
+    ReportPass test = combined(items);
     // A stop in any run shows in the spread: the combined test says so.
-    for (const ReportTest* item : items) test.suspended = test.suspended || item->suspended;
+    for (const ReportPass* item : items) test.suspended = test.suspended || item->suspended;
     report.tests.push_back(test);
   }
   report.sequential_total = combined_total(runs, &ReportRun::sequential_total);
@@ -138,7 +138,7 @@ void combine_runs(RunReport& report) {
 
 }  // namespace
 
-const char* test_name(TestKind kind) { return kTestLabels[static_cast<int>(kind)].name; }
+const char* test_name(PassKind kind) { return kPassLabels[static_cast<int>(kind)].name; }
 
 double setting_value(float value) {
   char text[32];

@@ -12,10 +12,10 @@
 #include "base/version.h"
 #include "report/host_facts.h"
 #include "report/latency_summary.h"
-#include "report/test_readings.h"
+#include "report/pass_readings.h"
 #include "report/run_spread.h"
 #include "workload/run_settings.h"
-#include "workload/test_measures.h"
+#include "workload/pass_measures.h"
 
 struct ReportSettings {
   std::string drive;  // the drive as given
@@ -30,7 +30,7 @@ struct ReportSettings {
   int warmup = 0;  // --warmup: the runs made first and not counted
 };
 
-struct ReportTest {
+struct ReportPass {
   std::string name;   // the label as the screen shows it: "Sequential write"
   std::string group;  // "sequential" or "random"
   std::int32_t seconds_shown = 0;
@@ -41,7 +41,7 @@ struct ReportTest {
   std::uint64_t writes = 0;
   std::uint64_t positionings = 0;
   std::uint64_t calls() const { return reads + writes + positionings; }
-  // Read around the span (report/test_readings.h); the caller adds them.
+  // Read around the span (report/pass_readings.h); the caller adds them.
   std::optional<DeviceCounters> device_io;  // what reached the device over the span
   std::optional<double> cached_fraction;    // of the file's pages, at the start
   std::optional<ProcessIo> process_io;
@@ -62,7 +62,7 @@ struct ReportTotal {
 // One run of those a report holds: its tests and totals as the report of a
 // lone run gives them.
 struct ReportRun {
-  std::vector<ReportTest> tests;
+  std::vector<ReportPass> tests;
   std::optional<ReportTotal> sequential_total;
   std::optional<ReportTotal> random_total;
   std::optional<ReportTotal> overall_total;
@@ -87,7 +87,7 @@ struct RunReport {
   // The tests and totals of the run, or of several runs combined: for each,
   // the figures of the run whose time is the median (the faster of the
   // middle two for an even count) with the median time and the spread.
-  std::vector<ReportTest> tests;  // in run order
+  std::vector<ReportPass> tests;  // in run order
   std::optional<ReportTotal> sequential_total;
   std::optional<ReportTotal> random_total;
   std::optional<ReportTotal> overall_total;
@@ -112,7 +112,7 @@ RunReport make_run_report(const RunSettings& settings, const RunMeasures& measur
 
 // The test's name as the reports give it: the screen's label without its
 // colon and blanks ("Sequential write").
-const char* test_name(TestKind kind);
+const char* test_name(PassKind kind);
 
 // A single-precision setting as the number its shortest text names (0.4f
 // gives 0.4, not 0.4000000059604645).

@@ -8,7 +8,7 @@
 #include "files/channel_table.h"
 #include "run/run_endings.h"
 #include "workload/run_settings.h"
-#include "workload/test_file.h"
+#include "workload/bench_file.h"
 
 namespace {
 

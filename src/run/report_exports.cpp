@@ -13,9 +13,9 @@
 #include "report/json_report.h"
 #include "report/markdown_report.h"
 #include "report/run_report.h"
-#include "run/test_watch_readings.h"
+#include "run/pass_watch_readings.h"
 #include "run/user_message.h"
-#include "workload/test_measures.h"
+#include "workload/pass_measures.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ void keep_run_for_report() {
   // The readings and the latency histograms are the run's own: the next
   // run starts them anew.
   ReportRun run = report_run(run_measures());
-  add_test_readings(run.tests, run_measures());
+  add_pass_readings(run.tests, run_measures());
   exports.runs.push_back(std::move(run));
 }
 

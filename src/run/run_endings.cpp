@@ -16,8 +16,8 @@
 #include "host/signal_handlers.h"
 #include "host/waits.h"
 #include "workload/run_settings.h"
-#include "workload/test_file.h"
-#include "workload/test_measures.h"
+#include "workload/bench_file.h"
+#include "workload/pass_measures.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include "run/report_comparison_run.h"
 #include "run/report_exports.h"
 #include "run/run_endings.h"
-#include "run/test_run.h"
-#include "run/test_watch_readings.h"
+#include "run/run_frame.h"
+#include "run/pass_watch_readings.h"
 #include "run/user_message.h"
 #include "workload/run_settings.h"
-#include "workload/test_measures.h"
+#include "workload/pass_measures.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ std::terminate_handler runtime_terminate = nullptr;
   parse_command_line(words.tail);
   settle_run_settings();
   settle_measuring_options(words);
-  prepare_test_watch(run_settings(), exports_planned());
+  prepare_pass_watch(run_settings(), exports_planned());
   run_tests();
 }
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "workload/test_file.h"
-#include "workload/test_measures.h"
-#include "workload/timed_test.h"
+#include "workload/bench_file.h"
+#include "workload/pass_measures.h"
+#include "workload/timed_pass.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ double half_way_index(const RunSettings& settings) {
 
 template <bool kLatency>
 void run_crescendo(const RunSettings& settings) {
-  TimedTest<kLatency> test(TestKind::kCrescendoRead);
+  TimedPass<kLatency> test(PassKind::kCrescendoRead);
   open_test_file_for_random(settings);
   print_text_at(10, 5, "Processing Crescendo Read Test");
   test.start();
@@ -44,7 +44,7 @@ void run_crescendo(const RunSettings& settings) {
 
 template <bool kLatency>
 void run_butterfly(const RunSettings& settings) {
-  TimedTest<kLatency> test(TestKind::kButterflyRead);
+  TimedPass<kLatency> test(PassKind::kButterflyRead);
   open_test_file_for_random(settings);
   print_text_at(11, 5, "Processing Butterfly Read Test");
   test.start();
@@ -72,7 +72,7 @@ void run_butterfly(const RunSettings& settings) {
 
 }  // namespace
 
-// Each pass is a template over --latency (see TimedTest); these pick the
+// Each pass is a template over --latency (see TimedPass); these pick the
 // instance.
 
 void run_crescendo_read_test(const RunSettings& settings) {

@@ -6,9 +6,9 @@
 #include "clock/clock.h"
 #include "clock/monotonic_clock.h"
 #include "console/console.h"
-#include "workload/test_file.h"
-#include "workload/test_measures.h"
-#include "workload/timed_test.h"
+#include "workload/bench_file.h"
+#include "workload/pass_measures.h"
+#include "workload/timed_pass.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void show_pass_time(int row, std::string_view label, std::int32_t elapsed) {
 
 template <bool kLatency>
 void run_step_by_1_read(const RunSettings& settings) {
-  TimedTest<kLatency> test(TestKind::kSteppingBy1);
+  TimedPass<kLatency> test(PassKind::kSteppingBy1);
   // Started before its label, unlike the other passes: the label is timed.
   test.start();
   print_text_at(7, 5, "Processing a step-by-1 read");
@@ -41,7 +41,7 @@ void run_step_by_1_read(const RunSettings& settings) {
 
 template <bool kLatency>
 void run_step_by_10_read(const RunSettings& settings) {
-  TimedTest<kLatency> test(TestKind::kSteppingBy10);
+  TimedPass<kLatency> test(PassKind::kSteppingBy10);
   print_text_at(8, 5, "Processing a step-by-10 read");
   test.start();
   position_test_file_at_first_record();
@@ -57,7 +57,7 @@ void run_step_by_10_read(const RunSettings& settings) {
 
 template <bool kLatency>
 void run_step_by_10_write(const RunSettings& settings) {
-  TimedTest<kLatency> test(TestKind::kWriteBy10);
+  TimedPass<kLatency> test(PassKind::kWriteBy10);
   print_text_at(9, 5, "Processing a step-by-10 write");
   test.start();
   position_test_file_at_first_record();
@@ -72,7 +72,7 @@ void run_step_by_10_write(const RunSettings& settings) {
 
 template <bool kLatency>
 void run_creation(const RunSettings& settings, RunReadings& readings) {
-  TimedTest<kLatency> test(TestKind::kRandomFileCreation);
+  TimedPass<kLatency> test(PassKind::kRandomFileCreation);
   // Started before the close and the open: the creation's time includes
   // closing what is open and creating the file.
   test.start();
@@ -109,7 +109,7 @@ void run_stepping(const RunSettings& settings) {
 
 }  // namespace
 
-// Each pass is a template over --latency (see TimedTest); these pick the
+// Each pass is a template over --latency (see TimedPass); these pick the
 // instance.
 
 void run_random_file_creation(const RunSettings& settings, RunReadings& readings) {

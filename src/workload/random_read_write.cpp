@@ -7,9 +7,9 @@
 #include "clock/clock.h"
 #include "clock/monotonic_clock.h"
 #include "console/console.h"
-#include "workload/test_file.h"
-#include "workload/test_measures.h"
-#include "workload/timed_test.h"
+#include "workload/bench_file.h"
+#include "workload/pass_measures.h"
+#include "workload/timed_pass.h"
 
 std::int64_t random_record_number(std::int64_t counter, float fraction) {
   // The fraction is a 24-bit state over 2^24, so the product is exact in
@@ -24,7 +24,7 @@ namespace {
 template <bool kLatency>
 void run_random_read_write(const RunSettings& settings, const RunReadings& readings,
                            RandomGenerator& generator) {
-  TimedTest<kLatency> test(TestKind::kRandomReadWrite);
+  TimedPass<kLatency> test(PassKind::kRandomReadWrite);
   // Started before the open and stopped after the close: its time includes
   // both.
   test.start();
@@ -68,7 +68,7 @@ void run_random_read_write(const RunSettings& settings, const RunReadings& readi
 
 }  // namespace
 
-// The pass is a template over --latency (see TimedTest); this picks the
+// The pass is a template over --latency (see TimedPass); this picks the
 // instance.
 void run_random_read_write_test(const RunSettings& settings, const RunReadings& readings,
                                 RandomGenerator& generator) {

@@ -5,9 +5,9 @@
 #include "clock/clock.h"
 #include "clock/monotonic_clock.h"
 #include "console/console.h"
-#include "workload/test_file.h"
-#include "workload/test_measures.h"
-#include "workload/timed_test.h"
+#include "workload/bench_file.h"
+#include "workload/pass_measures.h"
+#include "workload/timed_pass.h"
 
 namespace {
 
@@ -16,14 +16,14 @@ namespace {
 // the same values. Each counter is shown as the single-precision value it
 // stands for.
 
-// Each pass is a template over --latency (see TimedTest); the group picks
+// Each pass is a template over --latency (see TimedPass); the group picks
 // the instance.
 
 template <bool kLatency>
 void run_sequential_write(const RunSettings& settings, const RunReadings& readings) {
-  TimedTest<kLatency> test(TestKind::kSequentialWrite);
+  TimedPass<kLatency> test(PassKind::kSequentialWrite);
   // Started by run_tests before the file was opened for output (and the
-  // watch's before_test run there).
+  // watch's before_pass run there).
   test.start_from(readings.write_start, readings.write_start_ns);
   const double limit = settings.record_count;
   for (std::int64_t line = 1; line <= limit; ++line) {
@@ -47,7 +47,7 @@ void run_sequential_write(const RunSettings& settings, const RunReadings& readin
 
 template <bool kLatency>
 void run_sequential_read(const RunSettings& settings) {
-  TimedTest<kLatency> test(TestKind::kSequentialRead);
+  TimedPass<kLatency> test(PassKind::kSequentialRead);
   print_text_at(4, 5, "Reading sequentially . . .");
   // Started before the open: the read's time includes opening the file.
   test.start();

@@ -10,11 +10,11 @@
 #include "report/run_report.h"
 
 // A test with the figures every test has; the readings around it empty.
-inline ReportTest sample_test(const char* name, const char* group, std::int32_t shown,
+inline ReportPass sample_test(const char* name, const char* group, std::int32_t shown,
                               double seconds, std::int64_t records, std::uint64_t bytes,
                               std::uint64_t reads, std::uint64_t writes,
                               std::uint64_t positionings) {
-  ReportTest test;
+  ReportPass test;
   test.name = name;
   test.group = group;
   test.seconds_shown = shown;
@@ -53,9 +53,9 @@ inline RunReport sample_report() {
   report.drive.free_bytes = 1073741824;
   report.drive.rotational = false;
   report.system = {"Linux 6.1.0", "x86_64"};
-  const ReportTest write = sample_test("Sequential write", "sequential", 0, 0.5, 4, 1048576, 0, 4, 0);
-  const ReportTest read = sample_test("Sequential read", "sequential", 1, 1.0, 4, 1048576, 5, 0, 0);
-  const ReportTest quick = sample_test("Stepping-by-10", "random", 0, 0.0, 1, 34, 2, 0, 1);
+  const ReportPass write = sample_test("Sequential write", "sequential", 0, 0.5, 4, 1048576, 0, 4, 0);
+  const ReportPass read = sample_test("Sequential read", "sequential", 1, 1.0, 4, 1048576, 5, 0, 0);
+  const ReportPass quick = sample_test("Stepping-by-10", "random", 0, 0.0, 1, 34, 2, 0, 1);
   report.tests = {write, read, quick};
   report.sequential_total = sample_total(2, 1.75);
   report.overall_total = sample_total(2, 1.8);
@@ -111,7 +111,7 @@ inline RunReport measured_report() {
   RunReport report = sample_report();
   report.settings.cold = true;
   report.settings.latency = true;
-  ReportTest& write = report.tests[0];
+  ReportPass& write = report.tests[0];
   write.device_io = DeviceCounters{3, 12288, 40, 1048576, 7};
   write.process_io = ProcessIo{0, 1048576};
   write.resource_use = ResourceUse{1500, 250000, 2};
@@ -126,7 +126,7 @@ inline RunReport measured_report() {
   latency.max = 2.5;
   latency.buckets = {{0.5, 0.501, 1}, {1, 1.008, 2}, {2.496, 2.512, 1}};
   write.latency = latency;
-  ReportTest& read = report.tests[1];
+  ReportPass& read = report.tests[1];
   read.device_io = DeviceCounters{};
   read.cached_fraction = 0.25;
   read.suspended = true;

@@ -5,7 +5,7 @@
 namespace {
 
 TEST(ReportRates, FromSecondsRecordsAndBytes) {
-  ReportTest test;
+  ReportPass test;
   test.seconds = 0.5;
   test.records = 1000;
   test.bytes = 3 * 1048576;
@@ -15,7 +15,7 @@ TEST(ReportRates, FromSecondsRecordsAndBytes) {
 }
 
 TEST(ReportRates, NoRateWithoutTimeOrRecords) {
-  ReportTest instant;
+  ReportPass instant;
   instant.records = 10;
   instant.bytes = 340;
   EXPECT_FALSE(records_per_second(instant));
@@ -23,7 +23,7 @@ TEST(ReportRates, NoRateWithoutTimeOrRecords) {
   EXPECT_FALSE(microseconds_per_record(instant));
   // A pass that moved nothing in a measured span (the crescendo of one
   // record) has no rate either, not a rate of 0.
-  ReportTest empty;
+  ReportPass empty;
   empty.seconds = 0.25;
   EXPECT_FALSE(records_per_second(empty));
   EXPECT_FALSE(mib_per_second(empty));

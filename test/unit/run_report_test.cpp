@@ -6,9 +6,9 @@ namespace {
 
 TEST(RunReport, TestsTakeTheScreenLabelsAndTheirMeasures) {
   RunMeasures measures;
-  for (int kind = 0; kind < kTestKindCount; ++kind) {
-    measures.tests[measures.test_count++] = TestMeasure{
-        static_cast<TestKind>(kind), kind, 1'500'000'000, 10 + kind, {2, 3, 4, 100}};
+  for (int kind = 0; kind < kPassKindCount; ++kind) {
+    measures.tests[measures.test_count++] = PassMeasure{
+        static_cast<PassKind>(kind), kind, 1'500'000'000, 10 + kind, {2, 3, 4, 100}};
   }
   const RunReport report = make_run_report(RunSettings{}, measures, RunEnding{});
   const char* names[] = {"Sequential write", "Sequential read", "Random file Creation",
@@ -16,7 +16,7 @@ TEST(RunReport, TestsTakeTheScreenLabelsAndTheirMeasures) {
                          "Crescendo Read", "Butterfly Read", "Random Read/Write"};
   ASSERT_EQ(report.tests.size(), 9u);
   for (int i = 0; i < 9; ++i) {
-    const ReportTest& test = report.tests[i];
+    const ReportPass& test = report.tests[i];
     EXPECT_EQ(test.name, names[i]);
     EXPECT_EQ(test.group, i < 2 ? "sequential" : "random");
     EXPECT_EQ(test.seconds_shown, i);
@@ -77,10 +77,10 @@ namespace {
 ReportRun sequential_run(int write_ms, int read_ms, int shown) {
   RunMeasures measures;
   measures.tests[measures.test_count++] =
-      TestMeasure{TestKind::kSequentialWrite, shown, write_ms * 1'000'000LL, write_ms, {}, nullptr};
+      PassMeasure{PassKind::kSequentialWrite, shown, write_ms * 1'000'000LL, write_ms, {}, nullptr};
   if (read_ms > 0) {
     measures.tests[measures.test_count++] =
-        TestMeasure{TestKind::kSequentialRead, shown, read_ms * 1'000'000LL, read_ms, {}, nullptr};
+        PassMeasure{PassKind::kSequentialRead, shown, read_ms * 1'000'000LL, read_ms, {}, nullptr};
     measures.overall = TotalMeasure{true, shown, (write_ms + read_ms) * 1'000'000LL};
   }
   return report_run(measures);
@@ -100,7 +100,7 @@ TEST(RunReport, SeveralRunsCombined) {
   EXPECT_DOUBLE_EQ(report.runs[1].tests[0].seconds, 0.010);
 
   ASSERT_EQ(report.tests.size(), 2u);
-  const ReportTest& write = report.tests[0];  // 10, 20, 30, 40 ms
+  const ReportPass& write = report.tests[0];  // 10, 20, 30, 40 ms
   ASSERT_TRUE(write.spread);
   EXPECT_DOUBLE_EQ(write.seconds, 0.025);  // the median of an even count
   EXPECT_EQ(write.records, 20);            // the faster middle run's figures
@@ -111,7 +111,7 @@ TEST(RunReport, SeveralRunsCombined) {
   EXPECT_DOUBLE_EQ(write.spread->max, 0.040);
   EXPECT_DOUBLE_EQ(write.spread->mean, 0.025);
   EXPECT_EQ(write.spread->count, 4);
-  const ReportTest& read = report.tests[1];  // 10, 30, 20 ms: three runs finished it
+  const ReportPass& read = report.tests[1];  // 10, 30, 20 ms: three runs finished it
   EXPECT_DOUBLE_EQ(read.seconds, 0.020);
   EXPECT_EQ(read.records, 20);
   EXPECT_EQ(read.spread->count, 3);

@@ -1,7 +1,7 @@
 // What the host shows around one timed test, read just before and just
 // after its span, outside it: the counters of the block device that holds
 // the drive's directory, this process's own storage transfers and its use
-// of the processor. The host fills these (host/test_readings.h); the report
+// of the processor. The host fills these (host/pass_readings.h); the report
 // gives the differences over each test.
 #pragma once
 

@@ -2,7 +2,7 @@
 // transfer counts before it, its start and end readings on both clocks (the
 // whole seconds it shows and the monotonic span beside them), and the note.
 // Whatever a test measures besides belongs here, taken where the readings
-// are, so that no pass has to change for it: the installed TestWatch runs
+// are, so that no pass has to change for it: the installed PassWatch runs
 // just before the start readings and just after the end readings, outside
 // the span, and with `kLatency` each operation's time goes into the test's
 // histogram.
@@ -18,8 +18,8 @@
 #include "clock/monotonic_clock.h"
 #include "files/counted_transfers.h"
 #include "workload/latency_histogram.h"
-#include "workload/test_measures.h"
-#include "workload/test_watch.h"
+#include "workload/pass_measures.h"
+#include "workload/pass_watch.h"
 
 // Inline, and no member's address is passed on: the object then lives in
 // registers, not in memory, and the timed loop it surrounds keeps its own
@@ -30,24 +30,24 @@
 // operation; without it lap() is nothing, and each pass is compiled both
 // ways, so that its loop without --latency is the loop it always was.
 template <bool kLatency>
-class TimedTest {
+class TimedPass {
  public:
   // Takes the transfer counts: every transfer from here to note() is the
   // test's.
-  explicit TimedTest(TestKind kind) : kind_(kind), before_(counted_transfers) {
+  explicit TimedPass(PassKind kind) : kind_(kind), before_(counted_transfers) {
     if constexpr (kLatency) histogram_ = latency_histogram(kind);
   }
 
-  // The watch's before_test, then the start readings: start_reading, then
+  // The watch's before_pass, then the start readings: start_reading, then
   // the monotonic clock.
   void start() {
-    watch_before_test(kind_);
+    watch_before_pass(kind_);
     start_ = start_reading();
     start_ns_ = monotonic_nanoseconds();
     last_ns_ = start_ns_;
   }
   // Start readings taken before the test itself began, after the caller
-  // ran watch_before_test.
+  // ran watch_before_pass.
   void start_from(std::int32_t start, std::int64_t start_ns) {
     start_ = start;
     start_ns_ = start_ns;
@@ -67,23 +67,23 @@ class TimedTest {
 
   // The end readings: the monotonic clock, then the whole seconds since the
   // start reading (seconds_since), which it returns for the screen; then
-  // the watch's after_test.
+  // the watch's after_pass.
   std::int32_t stop() {
     end_ns_ = monotonic_nanoseconds();
     elapsed_ = seconds_since(start_);
-    watch_after_test(kind_);
+    watch_after_pass(kind_);
     return elapsed_;
   }
 
-  // Notes the test in the run's measures (note_test) with `records` lines
+  // Notes the test in the run's measures (note_pass) with `records` lines
   // or records and the transfers since the counts were taken.
   void note(std::int64_t records) const {
     const TransferCounts before = before_;  // a copy: see above
-    note_test(kind_, elapsed_, start_ns_, end_ns_, records, before);
+    note_pass(kind_, elapsed_, start_ns_, end_ns_, records, before);
   }
 
  private:
-  TestKind kind_;
+  PassKind kind_;
   TransferCounts before_;
   std::int32_t start_ = 0;
   std::int64_t start_ns_ = 0;

@@ -1,4 +1,4 @@
-#include "host/test_readings.h"
+#include "host/pass_readings.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

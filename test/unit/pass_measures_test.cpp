@@ -1,4 +1,4 @@
-#include "workload/test_measures.h"
+#include "workload/pass_measures.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace {
 
 // loop_passes against the counting loops themselves, with the awkward
 // limits: fractions, below the first value, negative.
-TEST(TestMeasures, LoopPassesCountTheLoopsBodies) {
+TEST(PassMeasures, LoopPassesCountTheLoopsBodies) {
   const double limits[] = {-3, 0, 0.4, 1, 2.5, 7.5, 10, 11, 25, 10000, 16777217};
   const double firsts[] = {1, 2};
   const double steps[] = {1, 10};
@@ -21,18 +21,18 @@ TEST(TestMeasures, LoopPassesCountTheLoopsBodies) {
   }
 }
 
-TEST(TestMeasures, NotesKeepTheTransfersOfTheTestAlone) {
+TEST(PassMeasures, NotesKeepTheTransfersOfTheTestAlone) {
   run_measures() = RunMeasures{};
   counted_transfers = TransferCounts{10, 20, 30, 4000};
   const TransferCounts before = counted_transfers;
   counted_transfers.reads += 2;
   counted_transfers.positionings += 1;
   counted_transfers.bytes += 34;
-  note_test(TestKind::kButterflyRead, 1, 1'000, 251'000, 2, before);
+  note_pass(PassKind::kButterflyRead, 1, 1'000, 251'000, 2, before);
   const RunMeasures& measures = run_measures();
   ASSERT_EQ(measures.test_count, 1);
-  const TestMeasure& test = measures.tests[0];
-  EXPECT_EQ(test.kind, TestKind::kButterflyRead);
+  const PassMeasure& test = measures.tests[0];
+  EXPECT_EQ(test.kind, PassKind::kButterflyRead);
   EXPECT_EQ(test.nanoseconds, 250'000);
   EXPECT_EQ(test.records, 2);
   EXPECT_EQ(test.transfers.reads, 2u);

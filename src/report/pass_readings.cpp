@@ -1,4 +1,4 @@
-#include "report/test_readings.h"
+#include "report/pass_readings.h"
 
 namespace {
 

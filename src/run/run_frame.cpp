@@ -1,4 +1,4 @@
-#include "run/test_run.h"
+#include "run/run_frame.h"
 
 #include <cstdint>
 #include <string>
@@ -18,8 +18,8 @@
 #include "workload/random_read_write.h"
 #include "workload/run_settings.h"
 #include "workload/sequential_group.h"
-#include "workload/test_file.h"
-#include "workload/test_watch.h"
+#include "workload/bench_file.h"
+#include "workload/pass_watch.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void run_tests() {
   remove_leftover_test_file(settings);
   // The sequential write starts with these readings: what runs before a
   // test runs first.
-  if (settings.test_mode != "R") watch_before_test(TestKind::kSequentialWrite);
+  if (settings.test_mode != "R") watch_before_pass(PassKind::kSequentialWrite);
   // The time spent at the prompt is part of no result.
   readings.run_start = start_reading();
   readings.run_start_ns = monotonic_nanoseconds();

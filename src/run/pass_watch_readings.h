@@ -1,4 +1,4 @@
-// The watch around each timed test (workload/test_watch.h) that the
+// The watch around each timed test (workload/pass_watch.h) that the
 // measuring options and the reports ask for. With --cold, before each test
 // that meets a file it did not just create, the test file's data is written
 // out and its cached pages dropped. With a report, just before each test's
@@ -12,13 +12,13 @@
 
 #include "report/run_report.h"
 #include "workload/run_settings.h"
-#include "workload/test_measures.h"
+#include "workload/pass_measures.h"
 
 // Sets the test file's open options (--write-through, and with --cold no
 // read-ahead for random access), makes the latency histograms (--latency)
 // and installs the watch when --cold or `reports` ask for it. Called once
 // the settings are settled, before the first test.
-void prepare_test_watch(const RunSettings& settings, bool reports);
+void prepare_pass_watch(const RunSettings& settings, bool reports);
 
 // Finds the counters file of the block device that holds the drive's
 // directory `directory` (host/drive_facts.h), for the readings; called with
@@ -28,4 +28,4 @@ void find_device_counters(const std::string& directory);
 
 // Adds to each of the run's `tests` what the watch read around it;
 // `measures` gives the tests' kinds in the same order.
-void add_test_readings(std::vector<ReportTest>& tests, const RunMeasures& measures);
+void add_pass_readings(std::vector<ReportPass>& tests, const RunMeasures& measures);

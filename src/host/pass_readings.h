@@ -1,4 +1,4 @@
-// The readings around each timed test (report/test_readings.h) as the host
+// The readings around each timed test (report/pass_readings.h) as the host
 // gives them: each reads one small file of /sys or /proc, or makes one
 // call. A reading the host cannot give is nullopt, never a zero.
 #pragma once
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/test_readings.h"
+#include "report/pass_readings.h"
 
 // The counters in the block device's stat file `file` (device_counters_file,
 // host/drive_facts.h).

@@ -1,4 +1,4 @@
-#include "workload/test_measures.h"
+#include "workload/pass_measures.h"
 
 #include <cmath>
 #include <memory>
@@ -10,28 +10,28 @@ RunMeasures& run_measures() {
 
 namespace {
 
-std::unique_ptr<std::array<LatencyHistogram, kTestKindCount>>& histograms() {
-  static std::unique_ptr<std::array<LatencyHistogram, kTestKindCount>> made;
+std::unique_ptr<std::array<LatencyHistogram, kPassKindCount>>& histograms() {
+  static std::unique_ptr<std::array<LatencyHistogram, kPassKindCount>> made;
   return made;
 }
 
 }  // namespace
 
 void prepare_latency_histograms() {
-  histograms() = std::make_unique<std::array<LatencyHistogram, kTestKindCount>>();
+  histograms() = std::make_unique<std::array<LatencyHistogram, kPassKindCount>>();
 }
 
-LatencyHistogram* latency_histogram(TestKind kind) {
+LatencyHistogram* latency_histogram(PassKind kind) {
   if (!histograms()) return nullptr;
   return &(*histograms())[static_cast<std::size_t>(kind)];
 }
 
-void note_test(TestKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
+void note_pass(PassKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
                std::int64_t end_ns, std::int64_t records, const TransferCounts& before) {
   RunMeasures& measures = run_measures();
-  if (measures.test_count == kTestKindCount) return;  // each test runs once
+  if (measures.test_count == kPassKindCount) return;  // each test runs once
   measures.tests[measures.test_count++] =
-      TestMeasure{kind, seconds_shown, end_ns - start_ns, records,
+      PassMeasure{kind, seconds_shown, end_ns - start_ns, records,
                   transfers_between(before, counted_transfers), latency_histogram(kind)};
 }
 

@@ -11,7 +11,7 @@
 #include "files/counted_transfers.h"
 #include "workload/latency_histogram.h"
 
-enum class TestKind : unsigned char {
+enum class PassKind : unsigned char {
   kSequentialWrite,
   kSequentialRead,
   kRandomFileCreation,
@@ -22,10 +22,10 @@ enum class TestKind : unsigned char {
   kButterflyRead,
   kRandomReadWrite,
 };
-inline constexpr int kTestKindCount = 9;
+inline constexpr int kPassKindCount = 9;
 
-struct TestMeasure {
-  TestKind kind = TestKind::kSequentialWrite;
+struct PassMeasure {
+  PassKind kind = PassKind::kSequentialWrite;
   std::int32_t seconds_shown = 0;
   std::int64_t nanoseconds = 0;  // monotonic, beside the shown span
   std::int64_t records = 0;      // lines or records; a read and a write count twice
@@ -40,7 +40,7 @@ struct TotalMeasure {
 };
 
 struct RunMeasures {
-  std::array<TestMeasure, kTestKindCount> tests{};
+  std::array<PassMeasure, kPassKindCount> tests{};
   int test_count = 0;
   TotalMeasure sequential;
   TotalMeasure random;
@@ -53,7 +53,7 @@ RunMeasures& run_measures();
 // Appends a finished test: its shown seconds, its monotonic span from
 // `start_ns` to `end_ns`, its records, and the counted transfers made since
 // `before` was taken at its start.
-void note_test(TestKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
+void note_pass(PassKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
                std::int64_t end_ns, std::int64_t records, const TransferCounts& before);
 
 // Sets a total that was shown.
@@ -64,7 +64,7 @@ void note_total(TotalMeasure& total, std::int32_t seconds_shown, std::int64_t st
 // test: made, empty, by prepare_latency_histograms before the run. Until
 // then latency_histogram gives null.
 void prepare_latency_histograms();
-LatencyHistogram* latency_histogram(TestKind kind);
+LatencyHistogram* latency_histogram(PassKind kind);
 
 // How often a counting loop from `first` while not above `limit`, in steps of
 // `step` (whole), runs its body.

@@ -1,4 +1,4 @@
-#include "workload/test_file.h"
+#include "workload/bench_file.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // The readings around each test: the host's texts parsed, and the
 // differences over a test.
-#include "host/test_readings.h"
+#include "host/pass_readings.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(TestReadings, DeviceCountersFromTheStatFile) {
+TEST(PassReadings, DeviceCountersFromTheStatFile) {
   // A disk of kernel 6: eleven fields and the discard and flush ones.
   const char* text =
       "  233969    11018  6648522   126678   380699   102093 46468728   653100        0    52308"
@@ -25,7 +25,7 @@ TEST(TestReadings, DeviceCountersFromTheStatFile) {
   EXPECT_EQ(read_device_counters("/nonexistent/stat"), std::nullopt);
 }
 
-TEST(TestReadings, ProcessIoAndResourceUse) {
+TEST(PassReadings, ProcessIoAndResourceUse) {
   const std::optional<ProcessIo> io = parse_process_io(
       "rchar: 6976\nwchar: 0\nsyscr: 10\nsyscw: 0\nread_bytes: 4096\nwrite_bytes: 8192\n"
       "cancelled_write_bytes: 0\n");
@@ -43,7 +43,7 @@ TEST(TestReadings, ProcessIoAndResourceUse) {
   EXPECT_GE(use->user_microseconds + use->system_microseconds, 0);
 }
 
-TEST(TestReadings, DifferencesOverATest) {
+TEST(PassReadings, DifferencesOverATest) {
   const DeviceCounters start{10, 4096, 20, 8192, 5};
   const DeviceCounters end{12, 12288, 20, 8192, 9};
   EXPECT_EQ(counters_between(start, end)->reads, 2u);

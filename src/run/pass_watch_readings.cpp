@@ -1,4 +1,4 @@
-#include "run/test_watch_readings.h"
+#include "run/pass_watch_readings.h"
 
 #include <array>
 #include <optional>
@@ -7,8 +7,8 @@
 #include "files/page_cache.h"
 #include "host/drive_facts.h"
 #include "host/signal_handlers.h"
-#include "host/test_readings.h"
-#include "workload/test_watch.h"
+#include "host/pass_readings.h"
+#include "workload/pass_watch.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ struct Readings {
 
 // The sequential write and the creation start on a file that is new or
 // about to be emptied: nothing of it to drop or to count.
-bool meets_existing_file(TestKind kind) {
-  return kind != TestKind::kSequentialWrite && kind != TestKind::kRandomFileCreation;
+bool meets_existing_file(PassKind kind) {
+  return kind != PassKind::kSequentialWrite && kind != PassKind::kRandomFileCreation;
 }
 
-class ReadingWatch final : public TestWatch {
+class ReadingWatch final : public PassWatch {
  public:
   void prepare(const RunSettings& settings, bool reports) {
     settings_ = &settings;
@@ -35,7 +35,7 @@ class ReadingWatch final : public TestWatch {
     reports_ = reports;
   }
 
-  void before_test(TestKind kind) override {
+  void before_pass(PassKind kind) override {
     const std::string& file = settings_->test_file_name;
     if (cold_ && meets_existing_file(kind)) drop_cached_pages(file);
     if (!reports_) return;
@@ -47,7 +47,7 @@ class ReadingWatch final : public TestWatch {
     held.continues_before = continue_count();
   }
 
-  void after_test(TestKind kind) override {
+  void after_pass(PassKind kind) override {
     if (!reports_) return;
     Readings& held = readings_[static_cast<std::size_t>(kind)];
     held.continues_after = continue_count();
@@ -56,7 +56,7 @@ class ReadingWatch final : public TestWatch {
     held.io_after = read_process_io();
   }
 
-  const Readings& of(TestKind kind) const { return readings_[static_cast<std::size_t>(kind)]; }
+  const Readings& of(PassKind kind) const { return readings_[static_cast<std::size_t>(kind)]; }
 
   void find_counters(const std::string& directory) { counters_file_ = device_counters_file(directory); }
 
@@ -72,7 +72,7 @@ class ReadingWatch final : public TestWatch {
   bool cold_ = false;
   bool reports_ = false;
   std::optional<std::string> counters_file_;
-  std::array<Readings, kTestKindCount> readings_{};
+  std::array<Readings, kPassKindCount> readings_{};
 };
 
 ReadingWatch& watch() {
@@ -82,20 +82,20 @@ ReadingWatch& watch() {
 
 }  // namespace
 
-void prepare_test_watch(const RunSettings& settings, bool reports) {
+void prepare_pass_watch(const RunSettings& settings, bool reports) {
   set_cache_options({settings.write_through, settings.cold});
   if (settings.latency) prepare_latency_histograms();
   if (!settings.cold && !reports) return;
   watch().prepare(settings, reports);
-  set_test_watch(&watch());
+  set_pass_watch(&watch());
 }
 
 void find_device_counters(const std::string& directory) { watch().find_counters(directory); }
 
-void add_test_readings(std::vector<ReportTest>& tests, const RunMeasures& measures) {
+void add_pass_readings(std::vector<ReportPass>& tests, const RunMeasures& measures) {
   for (std::size_t i = 0; i < tests.size() && i < static_cast<std::size_t>(measures.test_count); ++i) {
     const Readings& held = watch().of(measures.tests[i].kind);
-    ReportTest& test = tests[i];
+    ReportPass& test = tests[i];
     test.cached_fraction = held.cached_share;
     test.device_io = counters_between(held.device_before, held.device_after);
     test.process_io = io_between(held.io_before, held.io_after);
