@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report/outside_text.h"
+#include "report/timeline_report.h"
 #include "report/report_rates.h"
 
 namespace {
@@ -133,6 +134,8 @@ Json test_json(const ReportPass& test) {
       {"latency_microseconds", latency_json(test.latency)},
   };
   put_spread(json, test.spread);
+  // Only with --timeline, so that a report without it keeps its bytes.
+  if (test.timeline) json["timeline"] = timeline_json(*test.timeline);
   return json;
 }
 

@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "report/html_report.h"
+#include "report/json_report.h"
+#include "report/timeline_csv.h"
+#include "report_fixture.h"
 
 namespace {
 
@@ -48,6 +56,27 @@ TEST(TimelineReport, TheChartBreaksItsLineAtAnEmptySlice) {
   EXPECT_NE(svg.find(">2M/s</text>"), std::string::npos) << svg;  // two in a microsecond
   EXPECT_NE(svg.find(">3 µs</text>"), std::string::npos) << svg;  // the span below
   EXPECT_EQ(timeline_chart("x", ReportTimeline{}), "");
+}
+
+// In the run's reports: the JSON's tests gain `timeline` and the page a
+// chart only where a test has one; the CSV of the timelines a row per slice.
+TEST(TimelineReport, InTheRunsReports) {
+  RunReport report = sample_report();
+  const std::string plain_json = json_report(report);
+  EXPECT_EQ(plain_json.find("\"timeline\""), std::string::npos);
+  EXPECT_EQ(html_report(report).find("class=\"timelines\""), std::string::npos);
+  report.tests[1].timeline = three_slices();
+  const nlohmann::json doc = nlohmann::json::parse(json_report(report));
+  EXPECT_FALSE(doc["tests"][0].contains("timeline"));
+  EXPECT_EQ(doc["tests"][1]["timeline"]["slice_microseconds"], 1);
+  EXPECT_EQ(doc["tests"][1]["timeline"]["slices"].size(), 3u);
+  EXPECT_TRUE(doc["tests"][1]["timeline"]["slices"][1]["max_microseconds"].is_null());
+  const std::string html = html_report(report);
+  EXPECT_NE(html.find("<section class=\"timelines\""), std::string::npos);
+  EXPECT_NE(html.find("data-test=\"" + report.tests[1].name + "\" data-slices=\"3\""), std::string::npos);
+  const std::string csv = timeline_csv(report);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
+  EXPECT_NE(csv.find("\r\n" + report.tests[1].name + ",1,1,0,0,,\r\n"), std::string::npos) << csv;
 }
 
 }  // namespace
