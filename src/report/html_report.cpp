@@ -41,10 +41,11 @@ tr.suspended td:first-child { color: #a3261b; }
 line.grid { stroke: #e3e5ec; stroke-width: 1; }
 polyline.latency { fill: none; stroke-width: 2; }
 line.key-line { stroke-width: 3; }
-.timelines { display: grid; grid-template-columns: repeat(auto-fill, minmax(300px, 390px));
+.timelines { display: grid; grid-template-columns: repeat(auto-fill, minmax(min(100%, 340px), 1fr));
              gap: 14px 24px; margin-top: 22px; }
 figure.timeline svg { width: 100%; height: auto; display: block; }
 figure.timeline figcaption { font-size: 14px; }
+figure.timeline .key { white-space: nowrap; margin-left: 8px; }
 rect.plot { fill: #fff; stroke: #c9ccd6; }
 path.rate { fill: #3b6fd4; fill-opacity: 0.35; stroke: #3b6fd4; stroke-width: 0.8; }
 polyline.slowest { fill: none; stroke: #c0392b; stroke-width: 1.4; }

@@ -217,6 +217,11 @@ std::string json_report(const RunReport& report) {
   document["settings"] = settings_json(report.settings);
   document["drive"] = drive_json(report.drive);
   document["system"] = system_json(report.system);
+  if (report.host_name) {
+    Json host = Json::object();
+    put_text(host, "name", *report.host_name);
+    document["host"] = host;
+  }
   document["tests"] = tests_json(report.tests);
   document["totals"] =
       totals_json(report.sequential_total, report.random_total, report.overall_total);

@@ -86,6 +86,7 @@ struct RunReport {
   ReportSettings settings;
   DriveFacts drive;
   SystemFacts system;
+  std::optional<std::string> host_name;  // --host-name: the JSON's host.name
   // The tests and totals of the run, or of several runs combined: for each,
   // the figures of the run whose time is the median (the faster of the
   // middle two for an even count) with the median time and the spread.

@@ -143,7 +143,7 @@ std::string timeline_chart(const std::string& name, const ReportTimeline& timeli
   const std::string test = html_escaped(name);
   std::string svg = "<figure class=\"timeline\">\n<figcaption>" + test +
                     " <span class=\"key rate\">operations/s</span> <span class=\"key slowest\">"
-                    "greatest time</span></figcaption>\n";
+                    "max time</span></figcaption>\n";
   svg += "<svg viewBox=\"0 0 " + std::to_string(kChartWidth) + " " + std::to_string(kChartHeight) +
          "\" role=\"img\" aria-label=\"" + test + ": operations per second and greatest time per " +
          std::to_string(timeline.slice_microseconds) + " µs\" data-test=\"" + test +
