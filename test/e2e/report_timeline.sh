@@ -70,14 +70,18 @@ elif [[ "${CI:-}" == "true" ]]; then
 fi
 
 # --- Four reports compared: the one made four times slower is the outlier.
-for host in alpha beta gamma; do
-  VN_DRIVE_C="$work/c" timeout 60 "$VN_BIN" /D:C /N:200 /S --host-name $host --export-json $host.json </dev/null >/dev/null
+# One real run named by --host-name; the others are its copies, so that only
+# the one made slow differs from the median, however the disk behaved.
+VN_DRIVE_C="$work/c" timeout 60 "$VN_BIN" /D:C /N:200 /S --host-name alpha --export-json alpha.json </dev/null >/dev/null
+expect_equal "host name in the report" alpha "$(jq -r .host.name alpha.json)"
+for host in beta gamma; do
+  jq --arg h $host '.host.name = $h' alpha.json >$host.json
 done
 jq '.host.name = "slow" | .tests[0].seconds *= 4' alpha.json >slow.json
 timeout 20 "$VN_BIN" --compare alpha.json beta.json gamma.json slow.json --export-json cmp.json >cmp.md
 expect_equal "compare status" 0 "$?"
 expect_equal "headings" "| test | alpha | beta | gamma | slow |" "$(grep '^| test ' cmp.md)"
-grep -q '^Against the median of the 4 reports, beyond 1.5x either way: slow in Sequential write ([0-9.]*x)' cmp.md ||
+grep -q '^Against the median of the 4 reports, beyond 1.5x either way: slow in Sequential write (4.00x)\.$' cmp.md ||
   fail "no note of the outlier: $(grep '^Against' cmp.md)"
 expect_equal "outliers in the JSON" '[false,false,false,true]' "$(jq -c '[.rows[0].results[].median.outlier]' cmp.json)"
 timeout 20 "$VN_BIN" --compare alpha.json beta.json gamma.json slow.json --outlier-ratio 100 >wide.md
