@@ -133,9 +133,9 @@ std::string take_found(ReportPath& found, ReportFile& file) {
     if (!S_ISREG(st.st_mode)) return path + " is neither a file nor a character device";
     if (is_standard_output(st)) return "";
     if (found.name.empty()) return "cannot replace " + path + ": it has no name in a directory";
-    if (foreign_in_sticky_directory(found.directory_st, st.st_uid) ||
-        !may_remove(found.directory_st, st)) {
-      return "cannot replace " + found.text + ": " + error_text(EPERM);
+    if (!may_remove(found.directory_st, st)) return "cannot replace " + found.text + ": " + error_text(EPERM);
+    if (foreign_in_sticky_directory(found.directory_st, st.st_uid)) {
+      return "cannot replace " + found.text + ": another user's file in a sticky directory";
     }
     file.replaces = true;
     file.device = st.st_dev;

@@ -70,8 +70,8 @@ another's dangling link|other|ln -s $w/secret/new.json $s/r.json|$shared/r.json|
 another's link to a device|other|ln -s /dev/null $s/r.json|$shared/r.json|/dev/null|vn: --export-json: cannot follow $shared/r.json: another user's link in a sticky directory
 another's link on the way|other|ln -s $w/secret $s/dir|$shared/dir/victim|$work/secret/victim|vn: --export-json: cannot follow $shared/dir: another user's link in a sticky directory
 another's FIFO|other|mkfifo -m 666 $s/r.json|$shared/r.json|$shared/r.json|vn: --export-json: cannot write $shared/r.json: another user's FIFO in a sticky directory
-another's file with set-id bits|other|printf mine >$s/r.json; chmod 6777 $s/r.json|$shared/r.json|$shared/r.json|vn: --export-json: cannot replace $shared/r.json: Operation not permitted
-another's file behind root's link|root|setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'printf mine >$s/theirs.json'; ln -s theirs.json $s/r.json|$shared/r.json|$shared/theirs.json|vn: --export-json: cannot replace $shared/theirs.json: Operation not permitted
+another's file with set-id bits|other|printf mine >$s/r.json; chmod 6777 $s/r.json|$shared/r.json|$shared/r.json|vn: --export-json: cannot replace $shared/r.json: another user's file in a sticky directory
+another's file behind root's link|root|setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'printf mine >$s/theirs.json'; ln -s theirs.json $s/r.json|$shared/r.json|$shared/theirs.json|vn: --export-json: cannot replace $shared/theirs.json: another user's file in a sticky directory
 EOF
 
 # --- What root owns takes the report --------------------------------------
@@ -112,6 +112,15 @@ before=$(stat -c '%F %a %U %t,%T' /dev/null)
 vn --export-json /dev/null </dev/null >/dev/null
 expect_equal "/dev/null: status" 0 "$?"
 expect_equal "/dev/null: as it was" "$before" "$(stat -c '%F %a %U %t,%T' /dev/null)"
+ln -s /dev/null "$shared/null.json"
+vn --export-json "$shared/null.json" </dev/null >/dev/null
+expect_equal "root's own link to /dev/null: status" 0 "$?"
+expect_equal "root's own link to /dev/null: /dev/null as it was" "$before" "$(stat -c '%F %a %U %t,%T' /dev/null)"
+[[ -L $shared/null.json ]] || fail "root's own link to /dev/null: the link was replaced"
+vn --export-json >(jq -r .ending.kind >"$work/jq.out") </dev/null >/dev/null
+expect_equal ">(jq .): status" 0 "$?"
+for ((i = 0; i < 100; i++)); do [[ -s $work/jq.out ]] && break; sleep 0.05; done
+expect_equal ">(jq .): the report" complete "$(cat "$work/jq.out")"
 expect_equal "/dev/stdout to a pipe" "overall,total" \
   "$(vn --export-csv /dev/stdout </dev/null | tail -n 1 | cut -d, -f1,2)"
 vn --export-json /dev/stdout </dev/null | head -c 100 >/dev/null

@@ -199,7 +199,7 @@ TEST_F(ReportFiles, AnotherUsersThingsInAStickyDirectoryAreRefused) {
             "cannot write " + shared + "/fifo: another user's FIFO in a sticky directory");
   // The user's own link is followed; the file it leads to is another's.
   EXPECT_EQ(problem(shared + "/mine.json"),
-            "cannot replace " + shared + "/theirs.json: Operation not permitted");
+            "cannot replace " + shared + "/theirs.json: another user's file in a sticky directory");
   EXPECT_EQ(contents(dir + "/victim"), "root's");
   EXPECT_EQ(contents(shared + "/theirs.json"), "theirs");
 
