@@ -29,7 +29,9 @@ void trim_trailing_blanks(std::string& text) {
 }
 
 // The tail as the system hands it over: leading blanks skipped, ended at CR
-// or NUL, upper case, trailing blanks removed.
+// or NUL, upper case, trailing blanks removed, upper case again. The second
+// upper_case changes nothing; it is kept so that the steps stay the ones
+// the tail has always been prepared in.
 std::string prepare_tail(std::string_view raw) {
   std::size_t start = 0;
   while (start < raw.size() && raw[start] == ' ') ++start;
@@ -76,6 +78,8 @@ void examine_token(const std::string& slot) {
   if (token.size() <= 3) return;
   const std::string_view prefix(token.data(), 3);
   const std::string_view value = std::string_view(token).substr(3);
+  // The last character, not the one after the colon: "/D:EF" tests F and
+  // "/D:E:" a drive ":", as the switch has always been read.
   if (is_drive_switch(token)) settings.drive_letter = token.substr(token.size() - 1);
   if (prefix == "/N:") settings.record_count = to_single_field(text_to_number(value));
   if (prefix == "/F:") settings.sample_size = to_single_field(text_to_number(value));
