@@ -29,9 +29,9 @@ void trim_trailing_blanks(std::string& text) {
 }
 
 // The tail as the system hands it over: leading blanks skipped, ended at CR
-// or NUL, upper case, trailing blanks removed, upper case again. The second
-// upper_case changes nothing; it is kept so that the steps stay the ones
-// the tail has always been prepared in.
+// or NUL, upper case, trailing blanks removed. The tail was once upper-cased
+// again after the trim; removing blanks makes no lower-case letter, so once
+// is enough and gives the same tail.
 std::string prepare_tail(std::string_view raw) {
   std::size_t start = 0;
   while (start < raw.size() && raw[start] == ' ') ++start;
@@ -40,7 +40,6 @@ std::string prepare_tail(std::string_view raw) {
   std::string tail(raw.substr(start, end - start));
   upper_case(tail);
   trim_trailing_blanks(tail);
-  upper_case(tail);
   return tail;
 }
 
@@ -83,17 +82,6 @@ void examine_token(const std::string& slot) {
   if (is_drive_switch(token)) settings.drive_letter = token.substr(token.size() - 1);
   if (prefix == "/N:") settings.record_count = to_single_field(text_to_number(value));
   if (prefix == "/F:") settings.sample_size = to_single_field(text_to_number(value));
-}
-
-// True when the switches in `raw_tail` give the drive, read as
-// parse_command_line reads them (within the ten pieces it cuts).
-bool switches_give_drive(std::string_view raw_tail) {
-  std::string tail = prepare_tail(raw_tail);
-  const int pieces = std::min(slashes_in(tail), kTokenSlots);
-  for (int k = 1; k <= pieces; ++k) {
-    if (is_drive_switch(trim_blanks(cut_piece(tail)))) return true;
-  }
-  return false;
 }
 
 void note_problem(CommandWords& words, std::string problem) {
@@ -144,8 +132,7 @@ void take_option(CommandWords& words, const ProgramOption& option, bool& given,
 }
 
 // The refusals that look at the whole command line: what may not stand
-// beside --compare, what needs it, and --quiet with no drive given, whose
-// prompt nobody would see.
+// beside --compare, and what needs it.
 void check_options_together(CommandWords& words, const std::vector<bool>& given) {
   const std::span<const ProgramOption> options = program_options();
   if (words.compare && !words.tail.empty()) {
@@ -160,9 +147,6 @@ void check_options_together(CommandWords& words, const std::vector<bool>& given)
     if (!words.compare && options[k].use == OptionUse::kComparison) {
       note_problem(words, name + " goes with --compare and the reports it compares");
     }
-  }
-  if (words.quiet && !words.compare && !switches_give_drive(words.tail)) {
-    note_problem(words, "--quiet needs the drive given with /D:, as nobody sees the prompt");
   }
 }
 

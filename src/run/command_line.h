@@ -46,11 +46,6 @@ struct CommandWords {
   // --compare A.json B.json ...: the reports to compare instead of a run.
   bool compare = false;
   std::vector<std::string> compare_files;
-  // --fail-slower PERCENT: the comparison fails past that slowdown.
-  bool fail_slower = false;
-  double fail_slower_percent = 0;
-  // --quiet: neither screen nor stream, only the reports and the status.
-  bool quiet = false;
   // An option the program cannot take, as one line for the user: an export
   // option without FILE, an option given twice, or an unknown "--" option.
   // Empty when every option is good.
@@ -64,8 +59,7 @@ struct CommandWords {
 // "--compare=FILE" its first). Every other word that begins with "--" is
 // unknown. An option given twice, a value missing or out of bounds, a
 // switch or an option of a run beside --compare, an option of --compare
-// without it, and --quiet without a drive in the switches are refused. The
-// first problem met is kept.
+// without it are refused. The first problem met is kept.
 CommandWords read_command_words(int argc, char** argv);
 
 // Cuts `tail` into pieces at blanks, one per "/", and examines them into the
