@@ -11,56 +11,88 @@ void take_export(CommandWords& words, ExportFormat format, Values file) {
 }
 
 constexpr ProgramOption kOptions[] = {
-    {export_option_name(ExportFormat::kJson), OptionValue::kFile, "FILE", 0, 0, OptionUse::kAnywhere, false,
-     "a JSON report of the run (FILE - is standard output)",
-     [](CommandWords& w, Values file, double) { take_export(w, ExportFormat::kJson, file); }},
-    {export_option_name(ExportFormat::kCsv), OptionValue::kFile, "FILE", 0, 0, OptionUse::kAnywhere, false,
-     "a CSV report: a row per test and per total",
-     [](CommandWords& w, Values file, double) { take_export(w, ExportFormat::kCsv, file); }},
-    {export_option_name(ExportFormat::kMarkdown), OptionValue::kFile, "FILE", 0, 0, OptionUse::kAnywhere, false,
-     "a Markdown table of the tests",
-     [](CommandWords& w, Values file, double) { take_export(w, ExportFormat::kMarkdown, file); }},
-    {export_option_name(ExportFormat::kHtml), OptionValue::kFile, "FILE", 0, 0, OptionUse::kAnywhere, false,
-     "a self-contained HTML page with a chart of the rates",
-     [](CommandWords& w, Values file, double) { take_export(w, ExportFormat::kHtml, file); }},
-    {"--cold", OptionValue::kNone, "", 0, 0, OptionUse::kRun, false,
-     "the test file's cached pages dropped before each test,\n"
-     "records read without read-ahead",
-     [](CommandWords& w, Values, double) { w.cold = true; }},
-    {"--write-through", OptionValue::kNone, "", 0, 0, OptionUse::kRun, false,
-     "O_DSYNC: every write of the file waits for the drive",
-     [](CommandWords& w, Values, double) { w.write_through = true; }},
-    {"--latency", OptionValue::kNone, "", 0, 0, OptionUse::kRun, false,
-     "each operation timed; the reports give the percentiles",
-     [](CommandWords& w, Values, double) { w.latency = true; }},
-    {"--runs", OptionValue::kCount, "N", 1, 1000, OptionUse::kRun, false,
-     "the whole run N times (1 to 1000); the reports give\n"
-     "each test's median and spread",
-     [](CommandWords& w, Values, double n) { 
-       w.runs = static_cast<int>(n);
-       w.runs_given = true;
-     }},
-    {"--warmup", OptionValue::kCount, "K", 0, 100, OptionUse::kRun, false,
-     "K runs first (0 to 100) that no report counts",
-     [](CommandWords& w, Values, double k) { 
-       w.warmup = static_cast<int>(k);
-       w.warmup_given = true;
-     }},
-    {"--compare", OptionValue::kFiles, "FILE...", 0, 0, OptionUse::kAnywhere, false,
-     "no run: two or more saved JSON reports side by side in\n"
-     "a Markdown table, each against the first",
-     [](CommandWords& w, Values files, double) {
-       w.compare = true;
-       w.compare_files.insert(w.compare_files.end(), files.begin(), files.end());
-     }},
-    {"--help", OptionValue::kNone, "", 0, 0, OptionUse::kAnywhere, true, "this help",
-     [](CommandWords& w, Values, double) {
-       if (w.answer == Answer::kNone) w.answer = Answer::kHelp;
-     }},
-    {"--version", OptionValue::kNone, "", 0, 0, OptionUse::kAnywhere, true, "the version",
-     [](CommandWords& w, Values, double) {
-       if (w.answer == Answer::kNone) w.answer = Answer::kVersion;
-     }},
+    {.name = export_option_name(ExportFormat::kJson),
+     .value = OptionValue::kFile,
+     .value_name = "FILE",
+     .help = "a JSON report of the run (FILE - is standard output)",
+     .take = [](CommandWords& w, Values file, double) { take_export(w, ExportFormat::kJson, file); }},
+    {.name = export_option_name(ExportFormat::kCsv),
+     .value = OptionValue::kFile,
+     .value_name = "FILE",
+     .help = "a CSV report: a row per test and per total",
+     .take = [](CommandWords& w, Values file, double) { take_export(w, ExportFormat::kCsv, file); }},
+    {.name = export_option_name(ExportFormat::kMarkdown),
+     .value = OptionValue::kFile,
+     .value_name = "FILE",
+     .help = "a Markdown table of the tests",
+     .take = [](CommandWords& w, Values file, double) { take_export(w, ExportFormat::kMarkdown, file); }},
+    {.name = export_option_name(ExportFormat::kHtml),
+     .value = OptionValue::kFile,
+     .value_name = "FILE",
+     .help = "a self-contained HTML page with a chart of the rates",
+     .take = [](CommandWords& w, Values file, double) { take_export(w, ExportFormat::kHtml, file); }},
+    {.name = "--cold",
+     .use = OptionUse::kRun,
+     .help = "the test file's cached pages dropped before each test,\n"
+             "records read without read-ahead",
+     .take = [](CommandWords& w, Values, double) { w.cold = true; }},
+    {.name = "--write-through",
+     .use = OptionUse::kRun,
+     .help = "O_DSYNC: every write of the file waits for the drive",
+     .take = [](CommandWords& w, Values, double) { w.write_through = true; }},
+    {.name = "--latency",
+     .use = OptionUse::kRun,
+     .help = "each operation timed; the reports give the percentiles",
+     .take = [](CommandWords& w, Values, double) { w.latency = true; }},
+    {.name = "--runs",
+     .value = OptionValue::kCount,
+     .value_name = "N",
+     .lowest = 1,
+     .highest = 1000,
+     .use = OptionUse::kRun,
+     .help = "the whole run N times (1 to 1000); the reports give\n"
+             "each test's median and spread",
+     .take =
+         [](CommandWords& w, Values, double n) {
+           w.runs = static_cast<int>(n);
+           w.runs_given = true;
+         }},
+    {.name = "--warmup",
+     .value = OptionValue::kCount,
+     .value_name = "K",
+     .lowest = 0,
+     .highest = 100,
+     .use = OptionUse::kRun,
+     .help = "K runs first (0 to 100) that no report counts",
+     .take =
+         [](CommandWords& w, Values, double k) {
+           w.warmup = static_cast<int>(k);
+           w.warmup_given = true;
+         }},
+    {.name = "--compare",
+     .value = OptionValue::kFiles,
+     .value_name = "FILE...",
+     .help = "no run: two or more saved JSON reports side by side in\n"
+             "a Markdown table, each against the first",
+     .take =
+         [](CommandWords& w, Values files, double) {
+           w.compare = true;
+           w.compare_files.insert(w.compare_files.end(), files.begin(), files.end());
+         }},
+    {.name = "--help",
+     .repeatable = true,
+     .help = "this help",
+     .take =
+         [](CommandWords& w, Values, double) {
+           if (w.answer == Answer::kNone) w.answer = Answer::kHelp;
+         }},
+    {.name = "--version",
+     .repeatable = true,
+     .help = "the version",
+     .take =
+         [](CommandWords& w, Values, double) {
+           if (w.answer == Answer::kNone) w.answer = Answer::kVersion;
+         }},
 };
 
 }  // namespace

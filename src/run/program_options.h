@@ -27,13 +27,13 @@ enum class OptionUse {
 };
 
 struct ProgramOption {
-  const char* name;        // "--runs"
-  OptionValue value;
-  const char* value_name;  // "N", as --help shows it; "" for kNone
-  int lowest;              // the bounds of a kCount or kPercent
-  int highest;
-  OptionUse use;
-  bool repeatable;  // may be given more than once (--help, --version)
+  const char* name;  // "--runs"
+  OptionValue value = OptionValue::kNone;
+  const char* value_name = "";  // "N", as --help shows it; "" for kNone
+  int lowest = 0;               // the bounds of a kCount or kPercent
+  int highest = 0;
+  OptionUse use = OptionUse::kAnywhere;
+  bool repeatable = false;  // may be given more than once (--help, --version)
   // What --help says of it, within 80 columns; "\n" goes on in the next line.
   const char* help;
   // Fills `words` for one giving of the option: `values` holds its value
