@@ -111,13 +111,13 @@ std::vector<std::string> option_values(const ProgramOption& option, int& i, int 
 }
 
 // Takes `option` with `values` into `words`, or notes why it cannot be
-// taken; `given` tells whether it was given before. A file option without
-// its file is refused for that rather than for a repetition, the others
-// for a repetition first.
+// taken; `given` tells whether it was given before. A file or name option
+// without its value is refused for that rather than for a repetition, the
+// others for a repetition first.
 void take_option(CommandWords& words, const ProgramOption& option, bool& given,
                  const std::vector<std::string>& values) {
   const std::string text = values.empty() ? "" : values.front();
-  if (option.value == OptionValue::kFile && text.empty()) {
+  if ((option.value == OptionValue::kFile || option.value == OptionValue::kName) && text.empty()) {
     return note_problem(words, value_problem(option));
   }
   if (given && !option.repeatable) {
@@ -126,13 +126,15 @@ void take_option(CommandWords& words, const ProgramOption& option, bool& given,
   given = true;
   double number = 0;
   if (option.value == OptionValue::kCount) number = count_value(option, text);
-  if (option.value == OptionValue::kPercent) number = percent_value(option, text);
+  if (option.value == OptionValue::kNumber || option.value == OptionValue::kPercent) {
+    number = decimal_value(option, text);
+  }
   if (number < 0) return note_problem(words, value_problem(option));
   option.take(words, values, number);
 }
 
 // The refusals that look at the whole command line: what may not stand
-// beside --compare, and what needs it.
+// beside --compare, what needs it, then an option without the one it needs.
 void check_options_together(CommandWords& words, const std::vector<bool>& given) {
   const std::span<const ProgramOption> options = program_options();
   if (words.compare && !words.tail.empty()) {
@@ -145,7 +147,13 @@ void check_options_together(CommandWords& words, const std::vector<bool>& given)
       note_problem(words, "--compare runs no test: leave out " + name);
     }
     if (!words.compare && options[k].use == OptionUse::kComparison) {
-      note_problem(words, name + " goes with --compare and the reports it compares");
+      note_problem(words, name + " goes with --compare");
+    }
+  }
+  for (std::size_t k = 0; k < options.size(); ++k) {
+    const char* needs = options[k].needs;
+    if (given[k] && needs != nullptr && !given[program_option_named(needs) - options.data()]) {
+      note_problem(words, std::string(options[k].name) + " needs " + needs);
     }
   }
 }
@@ -214,4 +222,5 @@ void settle_measuring_options(const CommandWords& words) {
   settings.cold = words.cold;
   settings.write_through = words.write_through;
   settings.latency = words.latency;
+  settings.timeline = words.timeline;
 }

@@ -8,7 +8,7 @@
 
 // A report the user asked for: --export-json FILE and its kin. FILE "-" is
 // standard output.
-enum class ExportFormat { kJson, kCsv, kMarkdown, kHtml };
+enum class ExportFormat { kJson, kCsv, kMarkdown, kHtml, kTimelineCsv };
 struct ExportTarget {
   ExportFormat format;
   std::string file;
@@ -21,6 +21,7 @@ constexpr const char* export_option_name(ExportFormat format) {
     case ExportFormat::kCsv: return "--export-csv";
     case ExportFormat::kMarkdown: return "--export-markdown";
     case ExportFormat::kHtml: return "--export-html";
+    case ExportFormat::kTimelineCsv: return "--export-timeline-csv";
   }
   return "";
 }
@@ -36,6 +37,8 @@ struct CommandWords {
   bool cold = false;           // --cold
   bool write_through = false;  // --write-through
   bool latency = false;        // --latency
+  bool timeline = false;       // --timeline
+  std::string host_name;       // --host-name NAME: the report's host.name
   std::vector<std::string> arguments;  // every word as given, for the report
   std::vector<ExportTarget> exports;   // in the order given
   // --runs N and --warmup K: the run made K + N times, the last N counted.
@@ -46,6 +49,7 @@ struct CommandWords {
   // --compare A.json B.json ...: the reports to compare instead of a run.
   bool compare = false;
   std::vector<std::string> compare_files;
+  double outlier_ratio = 1.5;  // --outlier-ratio R (1 to 100), with --compare
   // An option the program cannot take, as one line for the user: an export
   // option without FILE, an option given twice, or an unknown "--" option.
   // Empty when every option is good.
@@ -59,7 +63,8 @@ struct CommandWords {
 // "--compare=FILE" its first). Every other word that begins with "--" is
 // unknown. An option given twice, a value missing or out of bounds, a
 // switch or an option of a run beside --compare, an option of --compare
-// without it are refused. The first problem met is kept.
+// without it, and an option without the one it needs are refused. The
+// first problem met is kept.
 CommandWords read_command_words(int argc, char** argv);
 
 // Cuts `tail` into pieces at blanks, one per "/", and examines them into the

@@ -43,17 +43,28 @@ constexpr HelpEntry kExitStatuses[] = {
     {"", "129 SIGHUP); 130 also for Ctrl+C read as a key"},
 };
 
+// The widest name that its text stands beside; a wider one has a line of
+// its own, and its text begins the next, so that the texts keep their
+// column and their lines stay within 80 columns.
+constexpr std::size_t kWidestName = 22;
+
 // A heading, then the entries with their texts lined up two columns after
-// the section's longest name.
+// the section's longest name (of those up to kWidestName).
 void add_section(std::string& text, const char* heading, std::span<const HelpEntry> entries) {
   std::size_t width = 0;
-  for (const HelpEntry& entry : entries) width = std::max(width, entry.name.size());
+  for (const HelpEntry& entry : entries) {
+    if (entry.name.size() <= kWidestName) width = std::max(width, entry.name.size());
+  }
   text += "\n";
   text += heading;
   text += "\n";
   for (const HelpEntry& entry : entries) {
     std::string line = "  ";
     line += entry.name;
+    if (entry.name.size() > width) {
+      text += line + "\n";
+      line.clear();
+    }
     line.resize(2 + width + 2, ' ');
     text += line;
     text += entry.text;

@@ -44,6 +44,24 @@ constexpr ProgramOption kOptions[] = {
      .use = OptionUse::kRun,
      .help = "each operation timed; the reports give the percentiles",
      .take = [](CommandWords& w, Values, double) { w.latency = true; }},
+    {.name = "--timeline",
+     .use = OptionUse::kRun,
+     .help = "each test's operations in time slices: the reports\n"
+             "give each slice's rate and greatest time",
+     .take = [](CommandWords& w, Values, double) { w.timeline = true; }},
+    {.name = export_option_name(ExportFormat::kTimelineCsv),
+     .value = OptionValue::kFile,
+     .value_name = "FILE",
+     .use = OptionUse::kRun,
+     .needs = "--timeline",
+     .help = "a CSV row per slice of each test's timeline",
+     .take = [](CommandWords& w, Values file, double) { take_export(w, ExportFormat::kTimelineCsv, file); }},
+    {.name = "--host-name",
+     .value = OptionValue::kName,
+     .value_name = "NAME",
+     .use = OptionUse::kRun,
+     .help = "the host's name in the JSON report (host.name)",
+     .take = [](CommandWords& w, Values name, double) { w.host_name = name[0]; }},
     {.name = "--runs",
      .value = OptionValue::kCount,
      .value_name = "N",
@@ -79,6 +97,15 @@ constexpr ProgramOption kOptions[] = {
            w.compare = true;
            w.compare_files.insert(w.compare_files.end(), files.begin(), files.end());
          }},
+    {.name = "--outlier-ratio",
+     .value = OptionValue::kNumber,
+     .value_name = "R",
+     .lowest = 1,
+     .highest = 100,
+     .use = OptionUse::kComparison,
+     .help = "with --compare: the outliers' ratio to the median\n"
+             "(1 to 100, default 1.5)",
+     .take = [](CommandWords& w, Values, double r) { w.outlier_ratio = r; }},
     {.name = "--help",
      .repeatable = true,
      .help = "this help",
@@ -94,6 +121,18 @@ constexpr ProgramOption kOptions[] = {
            if (w.answer == Answer::kNone) w.answer = Answer::kVersion;
          }},
 };
+
+// True when every option that needs another names a row of the table.
+constexpr bool needs_are_rows() {
+  for (const ProgramOption& option : kOptions) {
+    if (option.needs == nullptr) continue;
+    bool found = false;
+    for (const ProgramOption& other : kOptions) found |= std::string_view(other.name) == option.needs;
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(needs_are_rows(), "an option needs one that is not in the table");
 
 }  // namespace
 
@@ -118,7 +157,9 @@ std::string value_problem(const ProgramOption& option) {
       " from " + std::to_string(option.lowest) + " to " + std::to_string(option.highest);
   switch (option.value) {
     case OptionValue::kFile: return name + " needs a file name (or - for standard output)";
+    case OptionValue::kName: return name + " needs a name";
     case OptionValue::kCount: return name + " needs a whole number" + bounds;
+    case OptionValue::kNumber: return name + " needs a number" + bounds;
     case OptionValue::kPercent: return name + " needs a percentage" + bounds;
     case OptionValue::kNone:
     case OptionValue::kFiles: break;
@@ -136,8 +177,8 @@ int count_value(const ProgramOption& option, std::string_view text) {
   return value >= option.lowest && value <= option.highest ? value : -1;
 }
 
-double percent_value(const ProgramOption& option, std::string_view text) {
-  if (text.ends_with('%')) text.remove_suffix(1);
+double decimal_value(const ProgramOption& option, std::string_view text) {
+  if (option.value == OptionValue::kPercent && text.ends_with('%')) text.remove_suffix(1);
   int digits = 0;
   int points = 0;
   for (char c : text) {

@@ -14,8 +14,10 @@
 enum class OptionValue {
   kNone,     // nothing: "--cold" is a word of its own ("--cold=x" is unknown)
   kFile,     // a file, after "=" or as the next word: "--export-json FILE"
+  kName,     // a text that is not empty: "--host-name NAME"
   kCount,    // a whole number from `lowest` to `highest`: "--runs N"
-  kPercent,  // a number from `lowest` to `highest`, with or without "%"
+  kNumber,   // a decimal number from `lowest` to `highest`: "--outlier-ratio R"
+  kPercent,  // a kNumber with or without "%" after it
   kFiles,    // the first file after "=", then every following word up to an option
 };
 
@@ -30,16 +32,17 @@ struct ProgramOption {
   const char* name;  // "--runs"
   OptionValue value = OptionValue::kNone;
   const char* value_name = "";  // "N", as --help shows it; "" for kNone
-  int lowest = 0;               // the bounds of a kCount or kPercent
+  int lowest = 0;               // the bounds of a kCount, kNumber or kPercent
   int highest = 0;
   OptionUse use = OptionUse::kAnywhere;
   bool repeatable = false;  // may be given more than once (--help, --version)
+  const char* needs = nullptr;  // an option that must be given too, or none
   // What --help says of it, within 80 columns; "\n" goes on in the next line.
   const char* help;
   // Fills `words` for one giving of the option: `values` holds its value
   // as written (the text after "=" or the next word; every file for
-  // kFiles; none for kNone), `number` a kCount's or kPercent's value,
-  // checked against its bounds before.
+  // kFiles; none for kNone), `number` the value of a kCount, kNumber or
+  // kPercent, checked against its bounds before.
   void (*take)(CommandWords& words, std::span<const std::string> values, double number);
 };
 
@@ -60,6 +63,6 @@ std::string value_problem(const ProgramOption& option);
 // `option`; -1 otherwise.
 int count_value(const ProgramOption& option, std::string_view text);
 
-// The percentage in `text`: decimal digits with at most one point, an
-// optional "%" after them, within the bounds of `option`; -1 otherwise.
-double percent_value(const ProgramOption& option, std::string_view text);
+// The number in `text`: decimal digits with at most one point (and a "%"
+// after them for a kPercent), within the bounds of `option`; -1 otherwise.
+double decimal_value(const ProgramOption& option, std::string_view text);

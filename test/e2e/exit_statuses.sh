@@ -61,7 +61,8 @@ option_table=$("$VN_TOOLS_DIR/vn_option_table")
 [[ -n $option_table ]] || fail "no table of options from vn_option_table"
 vn --help >help.txt
 while IFS='|' read -r name _ value_name _; do
-  grep -qF -- "  $name${value_name:+ $value_name}  " help.txt || fail "--help: no [$name${value_name:+ $value_name}]"
+  heading="$name${value_name:+ $value_name}"
+  grep -qE -- "^  ${heading//./\\.}(  |\$)" help.txt || fail "--help: no [$heading]"
 done <<<"$option_table"
 for want in '/D:d' '/?' 'VN_DRIVE_x=DIR' 'Exit status:' '5 to 76' 'man vn'; do
   grep -qF -- "$want" help.txt || fail "--help: no [$want]"
@@ -73,14 +74,16 @@ awk 'length > 80 { bad = bad " " NR } END { if (bad) { print bad; exit 1 } }' he
 # Every option of the table refused as its row says: given twice (unless it
 # may repeat), without its value or with one out of bounds, with a value
 # where it takes none, beside --compare when only a run takes it, without
-# --compare when only a comparison does; status 2, one line.
+# --compare when only a comparison does, without the option it needs;
+# status 2, one line.
 option_refusals() {
-  local name value value_name lowest highest use repeatable good
-  while IFS='|' read -r name value value_name lowest highest use repeatable; do
+  local name value value_name lowest highest use repeatable needs good what
+  while IFS='|' read -r name value value_name lowest highest use repeatable needs; do
     case $value in
       none) good="" ;;
       file) good=" /dev/null" ;;
-      count) good=" $lowest" ;;
+      name) good=" box" ;;
+      count | number) good=" $lowest" ;;
       percent) good=" $highest%" ;;
       files) good=" a.json b.json" ;;
     esac
@@ -93,14 +96,19 @@ option_refusals() {
       count)
         echo "$name past its bounds|2|vn: $name needs a whole number from $lowest to $highest|vn /D:C /N:3 $name=$((highest + 1))"
         echo "$name without its number|2|vn: $name needs a whole number from $lowest to $highest|vn /D:C /N:3 $name" ;;
-      percent)
-        echo "$name past its bounds|2|vn: $name needs a percentage from $lowest to $highest|vn /D:C /N:3 $name $((highest + 1))"
-        echo "$name not a number|2|vn: $name needs a percentage from $lowest to $highest|vn /D:C /N:3 $name 5x" ;;
+      name) echo "$name without its name|2|vn: $name needs a name|vn /D:C /N:3 $name=" ;;
+      number | percent)
+        [[ $value == number ]] && what="a number" || what="a percentage"
+        echo "$name past its bounds|2|vn: $name needs $what from $lowest to $highest|vn /D:C /N:3 $name $((highest + 1))"
+        echo "$name below its bounds|2|vn: $name needs $what from $lowest to $highest|vn /D:C /N:3 $name -1"
+        echo "$name not a number|2|vn: $name needs $what from $lowest to $highest|vn /D:C /N:3 $name 5x" ;;
     esac
     [[ $use == run ]] &&
       echo "$name beside --compare|2|vn: --compare runs no test: leave out $name|vn --compare a.json b.json $name$good"
     [[ $use == compare ]] &&
-      echo "$name without --compare|2|vn: $name goes with --compare and the reports it compares|vn /D:C /N:3 $name$good"
+      echo "$name without --compare|2|vn: $name goes with --compare|vn /D:C /N:3 $name$good"
+    [[ -n $needs ]] &&
+      echo "$name without $needs|2|vn: $name needs $needs|vn /D:C /N:3 $name$good"
   done <<<"$option_table"
 }
 run_table < <(option_refusals)
