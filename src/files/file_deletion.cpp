@@ -109,9 +109,14 @@ void remove_leftover_file(std::string_view name) {
   FileFacts facts;
   // Nothing at the name, or nothing to be seen: the opening will tell.
   if (host.entry_facts(file.base, file.path_from_base.c_str(), facts) < 0) return;
-  if (const ErrorNumber refusal = refusal_of(facts)) raise_error(refusal, kWhere);
+  if (const ErrorNumber refusal = refusal_of(facts)) {
+    raise_error(refusal, kWhere, refusal_cause(facts, file.dos_name));
+  }
   if (drive_guard().kind == GuardKind::kTestFileLock) {
-    if (const ErrorNumber held = held_by_another_run(file)) raise_error(held, kWhere);
+    if (const ErrorNumber held = held_by_another_run(file)) {
+      raise_error(held, kWhere,
+                  std::string("drive ") + file.drive + " is being tested by another run of vn");
+    }
   }
   const int result = host.unlink(file.base, file.path_from_base.c_str());
   if (result < 0 && result != -ENOENT) raise_error(delete_error(-result), kWhere);

@@ -93,7 +93,9 @@ const char* find_line_stop(const char* begin, const char* end) {
     const std::size_t end = static_cast<std::size_t>(
         find_line_stop(buffer + channel.next, buffer + channel.used) - buffer);
     if (line.size() + (end - channel.next) > kLongestLine) {
-      raise_error(error::kOutOfStringSpace, kWhere);
+      raise_error(error::kOutOfStringSpace, kWhere,
+                  "a line of " + channel.dos_name + " is longer than " +
+                      std::to_string(kLongestLine) + " bytes");
     }
     line.append(buffer + channel.next, end - channel.next);
     channel.next = end;

@@ -45,6 +45,16 @@ std::string trim_blanks(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// The number `value` of switch `token` ("/N:500"); a number it cannot be
+// is raised with the switch named in its cause.
+float switch_number(const std::string& token, std::string_view value) {
+  try {
+    return to_single_field(text_to_number(value));
+  } catch (const RunError& refused) {
+    raise_error(refused.number(), refused.where(), token + ": " + refused.cause());
+  }
+}
+
 void examine_token(const std::string& slot) {
   check_break();
   RunSettings& settings = run_settings();
@@ -55,8 +65,8 @@ void examine_token(const std::string& slot) {
   const std::string_view prefix(token.data(), 3);
   const std::string_view value = std::string_view(token).substr(3);
   if (prefix == "/D:") settings.drive_letter = token.substr(token.size() - 1);
-  if (prefix == "/N:") settings.record_count = to_single_field(text_to_number(value));
-  if (prefix == "/F:") settings.sample_size = to_single_field(text_to_number(value));
+  if (prefix == "/N:") settings.record_count = switch_number(token, value);
+  if (prefix == "/F:") settings.sample_size = switch_number(token, value);
 }
 
 constexpr ExportFormat kExportFormats[] = {ExportFormat::kJson, ExportFormat::kCsv,
@@ -253,7 +263,11 @@ void parse_command_line(std::string_view raw_tail) {
     check_break();
     std::size_t blank = tail.find(' ');
     const std::size_t p = blank == std::string::npos ? tail.size() : blank + 1;
-    if (k > kTokenSlots) raise_error(error::kSubscriptOutOfRange, "parse_command_line");
+    if (k > kTokenSlots) {
+      raise_error(error::kSubscriptOutOfRange, "parse_command_line",
+                  std::to_string(slash_count) + " \"/\" on the command line (at most " +
+                      std::to_string(kTokenSlots) + ")");
+    }
     switch_tokens[k] = tail.substr(0, p);
     tail.erase(0, p);
   }
