@@ -38,7 +38,7 @@ void delete_host_file(const FileName& name, const std::string& path, bool missin
   } else {
     number = delete_error(failure);
   }
-  raise_error(number, "delete_file");
+  raise_error(number, "delete_file", failure_cause("deleting", name.dos_name, failure));
 }
 
 void delete_matches(const FileName& name) {
@@ -119,5 +119,7 @@ void remove_leftover_file(std::string_view name) {
     }
   }
   const int result = host.unlink(file.base, file.path_from_base.c_str());
-  if (result < 0 && result != -ENOENT) raise_error(delete_error(-result), kWhere);
+  if (result < 0 && result != -ENOENT) {
+    raise_error(delete_error(-result), kWhere, failure_cause("deleting", file.dos_name, -result));
+  }
 }

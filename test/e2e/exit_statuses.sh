@@ -45,6 +45,7 @@ an export into a missing directory|2|vn: --export-json: no directory /missing: N
 an unmapped drive (76)|76||env -u VN_DRIVE_E "$VN_BIN" /D:E /N:3
 eleven slashes (9)|9|vn: error 9 (Subscript out of range): 11 "/" on the command line (at most 10)|vn /S /S /S /S /S /S /S /S /S /S /S
 a record length of 0 (5)|5|vn: error 5 (Illegal function call): a record length outside 1 to 32767|vn /D:C /F:-2
+a record too long for its length of 1 (59)|59|vn: error 59 (Bad record length): a record of 2 bytes in C:\\TEST\$\$VN.SPD does not fit its record length of 1|vn /D:C /F:-1 /R /N:3
 a number too large for /N: (6)|6|vn: error 6 (Overflow): /N:1E39: the number is too large (at most 3.4E+38)|vn /D:C /N:1e39
 a whole number asked for by % (13)|13|vn: error 13 (Type mismatch): /F:40000%: "%" asks for a whole number from -32768 to 32767|vn /D:C /F:40000%
 an empty answer at the prompt (64)|64|vn: error 64 (Bad file name): no drive given at the prompt (use /D:)|printf '\n' | vn /N:3
