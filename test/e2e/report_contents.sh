@@ -53,7 +53,7 @@ if [[ $on_tmpfs == yes ]]; then
   [[ $(jq -r .drive.mount_super_options "$work/odd.json") == *size=1024k* ]] ||
     fail "tmpfs super options: $(jq -c .drive.mount_super_options "$work/odd.json")"
 else
-  echo "not root or no tmpfs: the mount source with a line end is skipped"
+  skip_part "not root or no tmpfs: the mount source with a line end is left out"
 fi
 
 # The Markdown: the name stays in the first line, escaped; no heading, no

@@ -151,18 +151,14 @@ if setarch -R true 2>/dev/null; then
   done
   [[ $endings == *c* ]] || fail "no run completed under any of the limits: $endings"
 else
-  echo "setarch -R is refused here: low memory limits not checked"
+  skip_part "setarch -R is refused here: low memory limits not checked"
 fi
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: full and read-only drives skipped"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "not root: full and read-only drives left out"
 fi
 if ! mount_tmpfs "$work/full" size=64k; then
-  echo "cannot mount tmpfs: full and read-only drives skipped"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "cannot mount tmpfs: full and read-only drives left out"
 fi
 
 # A full drive in the sequential write, with the default settings: the

@@ -146,7 +146,8 @@ TEST_F(PassCalls, EveryPassMakesTheModelsCallsInOrder) {
     ASSERT_EQ(run(c.switches), 0);
     const std::string want = modelled(c.mode, c.count, c.size);
     ASSERT_NE(want.find("open-w\n"), std::string::npos) << want;
-    EXPECT_EQ(first_difference(want, events()), "");
+    const std::string difference = first_difference(want, events());
+    EXPECT_TRUE(difference.empty()) << difference;
     release_drive_lock();
     run_measures() = RunMeasures{};
     run_ending() = RunEnding{};
