@@ -54,6 +54,8 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null 2>&1; then
   VN_DRIVE_E="$work/closed" setpriv --reuid=65534 --regid=65534 --clear-groups \
     timeout 30 "$other_vn" /D:E /N:3 </dev/null >out.txt
   ends_with "directory without permission" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
+else
+  skip_part "not root or no setpriv: the directory without permission is left out"
 fi
 # A directory whose name is no UTF-8 is a directory like any other.
 odd="$work/$(printf 'n\xff\xfe')"
