@@ -33,6 +33,9 @@ const std::string kLibrary = VN_SOURCE_DIR "/test/e2e/lib";
 TimeOfDay held_clock() { return {10, 0, 0, 0}; }
 constexpr int kHeldSeed = 0x40E1 ^ 0x9400;
 
+// `text` as one word of a shell command.
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
 // What `command` prints on standard output.
 std::string output_of(const std::string& command) {
   std::string out;
@@ -67,17 +70,22 @@ class PassCalls : public ::testing::Test {
   ~PassCalls() override {
     set_file_host(nullptr);
     set_time_of_day_source(nullptr);
+    forget_run();
+    std::remove(trace_path_.c_str());
+  }
+
+  // What a run leaves behind in the process: its drive's guard, measures
+  // and ending.
+  static void forget_run() {
     release_drive_lock();
     run_measures() = RunMeasures{};
     run_ending() = RunEnding{};
     run_settings() = RunSettings{};
-    std::remove(trace_path_.c_str());
   }
 
   // A whole run on drive C with `switches`, its calls recorded; the status
   // it ends with (-1: an error escaped it).
   int run(const std::string& switches) {
-    run_settings() = RunSettings{};
     parse_command_line("/D:C " + switches);
     settle_run_settings();
     disk_reset();
@@ -99,7 +107,7 @@ class PassCalls : public ::testing::Test {
     FILE* file = std::fopen(trace_path_.c_str(), "w");
     std::fputs(host_.trace.c_str(), file);
     std::fclose(file);
-    return output_of("awk -f " + kLibrary + "/transfer_events.awk " + trace_path_);
+    return output_of("awk -f " + quoted(kLibrary + "/transfer_events.awk") + " " + quoted(trace_path_));
   }
 
   ScratchDrive drive_;
@@ -112,9 +120,9 @@ class PassCalls : public ::testing::Test {
 // The model's events for a run in `mode` of `count` records of `size`
 // bytes of text.
 std::string modelled(const std::string& mode, const std::string& count, int size) {
-  return output_of("awk -v mode='" + mode + "' -v count=" + count + " -v size=" +
+  return output_of("awk -v mode=" + quoted(mode) + " -v count=" + count + " -v size=" +
                    std::to_string(size) + " -v seed=" + std::to_string(kHeldSeed) + " -f " +
-                   kLibrary + "/transfer_model.awk");
+                   quoted(kLibrary + "/transfer_model.awk"));
 }
 
 // The counts and modes of the whole-program test under strace.
@@ -148,9 +156,7 @@ TEST_F(PassCalls, EveryPassMakesTheModelsCallsInOrder) {
     ASSERT_NE(want.find("open-w\n"), std::string::npos) << want;
     const std::string difference = first_difference(want, events());
     EXPECT_TRUE(difference.empty()) << difference;
-    release_drive_lock();
-    run_measures() = RunMeasures{};
-    run_ending() = RunEnding{};
+    forget_run();
   }
 }
 
