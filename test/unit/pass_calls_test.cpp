@@ -34,7 +34,7 @@ TimeOfDay held_clock() { return {10, 0, 0, 0}; }
 constexpr int kHeldSeed = 0x40E1 ^ 0x9400;
 
 // `text` as one word of a shell command.
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string shell_word(const std::string& text) { return "'" + text + "'"; }
 
 // What `command` prints on standard output.
 std::string output_of(const std::string& command) {
@@ -107,7 +107,7 @@ class PassCalls : public ::testing::Test {
     FILE* file = std::fopen(trace_path_.c_str(), "w");
     std::fputs(host_.trace.c_str(), file);
     std::fclose(file);
-    return output_of("awk -f " + quoted(kLibrary + "/transfer_events.awk") + " " + quoted(trace_path_));
+    return output_of("awk -f " + shell_word(kLibrary + "/transfer_events.awk") + " " + shell_word(trace_path_));
   }
 
   ScratchDrive drive_;
@@ -120,9 +120,9 @@ class PassCalls : public ::testing::Test {
 // The model's events for a run in `mode` of `count` records of `size`
 // bytes of text.
 std::string modelled(const std::string& mode, const std::string& count, int size) {
-  return output_of("awk -v mode=" + quoted(mode) + " -v count=" + count + " -v size=" +
+  return output_of("awk -v mode=" + shell_word(mode) + " -v count=" + count + " -v size=" +
                    std::to_string(size) + " -v seed=" + std::to_string(kHeldSeed) + " -f " +
-                   quoted(kLibrary + "/transfer_model.awk"));
+                   shell_word(kLibrary + "/transfer_model.awk"));
 }
 
 // The counts and modes of the whole-program test under strace.
