@@ -248,15 +248,11 @@ kill -TERM "$pid"
 wait "$pid"
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: full and read-only drives left out"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "not root: full and read-only drives left out"
 fi
 if ! mount_tmpfs "$work/full" size=64k || ! mount_tmpfs "$work/ro" ro,size=64k ||
   ! mount_tmpfs "$work/reports" size=64k; then
-  echo "cannot mount tmpfs: full and read-only drives left out"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "cannot mount tmpfs: full and read-only drives left out"
 fi
 # The reports' tmpfs filled up: its directory can be written in, as the
 # check before the run sees, but a report does not fit.

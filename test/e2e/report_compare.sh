@@ -120,7 +120,7 @@ CASES
 # --- The page in a real browser.
 browser=$(command -v chromium-headless-shell || command -v chromium || true)
 if [[ -z $browser ]]; then
-  echo "no headless Chromium: the page is not rendered"
+  skip_part "no headless Chromium: the page is not rendered"
   finish
 fi
 # Five runs in the first report: spreads and whiskers.
