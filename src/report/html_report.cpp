@@ -4,6 +4,7 @@
 
 #include "report/outside_text.h"
 #include "report/percentile_chart.h"
+#include "report/report_columns.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
 
@@ -85,54 +86,35 @@ std::string facts_list(const RunReport& report) {
 
 std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
 
-// The cells of a test's latency columns (--latency).
-std::string latency_cells(const ReportPass& test) {
-  if (!test.latency) return cell("") + cell("") + cell("");
-  return cell(readable_number(test.latency->p50)) + cell(readable_number(test.latency->p99)) +
-         cell(readable_number(test.latency->max));
-}
-
-// The seconds' cells: the time, and with several runs its standard
-// deviation and a cell of the range.
-std::string seconds_cells(bool several, double seconds, const std::optional<RunSpread>& spread) {
-  std::string cells = cell(html_escaped(seconds_text(seconds, spread)));
-  if (several) cells += cell(html_escaped(range_text(spread)));
+// The cells of the row after its name: one per column the HTML shows.
+std::string figure_cells(const RunReport& report, const ReportRow& row) {
+  std::string cells;
+  for (const ReportColumn& column : report_columns()) {
+    if (column.html_heading && column_shown(column, report)) {
+      cells += cell(html_escaped(people_cell(column, row)));
+    }
+  }
   return cells;
 }
 
 std::string results_table(const RunReport& report) {
-  const bool latency = report.settings.latency;
-  const bool several = report.runs.size() > 1;
-  std::string html = "<table>\n<thead><tr><th>test</th><th>shown s</th>";
-  html += several ? "<th>seconds<br>(median &plusmn; stddev)</th><th>min&ndash;max</th>"
-                  : "<th>seconds</th>";
-  html +=
-      "<th>records</th><th>MiB/s</th><th>&micro;s per<br>record</th><th>device<br>reads</th>"
-      "<th>device<br>writes</th><th>cached</th>";
-  if (latency) html += "<th>p50 &micro;s</th><th>p99 &micro;s</th><th>max &micro;s</th>";
+  std::string html = "<table>\n<thead><tr><th>test</th>";
+  for (const ReportColumn& column : report_columns()) {
+    if (column.html_heading && column_shown(column, report)) {
+      html += std::string("<th>") + column.html_heading + "</th>";
+    }
+  }
   html += "</tr></thead>\n<tbody>\n";
   for (const ReportPass& test : report.tests) {
     const std::string name = html_escaped(test.name);
     html += "<tr data-test=\"" + name + "\"" + (test.suspended ? " class=\"suspended\"" : "") + ">";
     html += cell(name + (test.suspended ? "<span class=\"suspended-mark\">(suspended)</span>" : ""));
-    html += cell(std::to_string(test.seconds_shown)) +
-            seconds_cells(several, test.seconds, test.spread) +
-            cell(std::to_string(test.records)) + cell(readable_number(mib_per_second(test))) +
-            cell(readable_number(microseconds_per_record(test))) +
-            cell(count_text(device_reads(test))) + cell(count_text(device_writes(test))) +
-            cell(share_text(test.cached_fraction));
-    if (latency) html += latency_cells(test);
-    html += "</tr>\n";
+    html += figure_cells(report, test_row(test)) + "</tr>\n";
   }
-  const int empty_cells = latency ? 9 : 6;
   for (const NamedTotal& named : named_totals(report)) {
     if (!*named.total) continue;
-    const ReportTotal& total = **named.total;
     html += std::string("<tr class=\"total\" data-total=\"") + named.key + "\">" +
-            cell(named.label) + cell(std::to_string(total.seconds_shown)) +
-            seconds_cells(several, total.seconds, total.spread);
-    for (int i = 0; i < empty_cells; ++i) html += cell("");
-    html += "</tr>\n";
+            cell(named.label) + figure_cells(report, total_row(**named.total)) + "</tr>\n";
   }
   return html + "</tbody>\n</table>\n";
 }
