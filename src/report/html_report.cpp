@@ -2,46 +2,35 @@
 
 #include <algorithm>
 
+#include "report/html_page.h"
 #include "report/outside_text.h"
 #include "report/percentile_chart.h"
+#include "report/rate_axis.h"
 #include "report/report_columns.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
 
 namespace {
 
+// The run report's own style beside the pages' shared one: the facts in
+// two pairs of columns (one pair on a narrow screen), the table and the
+// charts side by side where they fit.
 constexpr char kStyle[] = R"(
-body { margin: 24px 36px; font: 15px/1.4 "DejaVu Sans", "Segoe UI", Helvetica, Arial, sans-serif;
-       color: #1f2430; background: #fbfbfd; }
 h1 { font-size: 22px; margin: 0 0 4px; }
-p { margin: 0 0 4px; color: #3c4353; }
 p.ending-error, p.ending-break { color: #a3261b; font-weight: bold; }
 dl { display: grid; grid-template-columns: max-content minmax(0, 1fr) max-content minmax(0, 1fr);
      gap: 3px 14px; margin: 14px 0 20px; font-size: 14px; }
 dt { color: #6a7080; }
 dd { margin: 0; font-family: "DejaVu Sans Mono", Menlo, Consolas, monospace; overflow-wrap: anywhere; }
+@media (max-width: 760px) { dl { grid-template-columns: max-content minmax(0, 1fr); } }
 .results { display: flex; flex-wrap: wrap; gap: 24px; align-items: flex-start; }
-table { border-collapse: collapse; font-size: 14px; background: #fff; }
-th, td { padding: 4px 9px; border-bottom: 1px solid #e3e5ec; text-align: right; white-space: nowrap; }
-th { background: #eef0f5; font-weight: 600; vertical-align: bottom; }
-th:first-child, td:first-child { text-align: left; }
-td { font-variant-numeric: tabular-nums; }
-tr.total td { font-weight: bold; background: #f4f5f9; }
-figure { margin: 0; }
-figcaption { font-weight: bold; margin-bottom: 6px; }
-svg text { font-size: 13px; fill: #1f2430; }
+th { vertical-align: bottom; }
 rect.bar { fill: #3b6fd4; }
 rect.bar.sequential { fill: #2f8f6b; }
-line.whisker { stroke: #1f2430; stroke-width: 1.2; }
-.key { font-weight: normal; font-size: 13px; margin-left: 12px; }
-.key::before { content: ""; display: inline-block; width: 12px; height: 12px; margin-right: 5px;
-               vertical-align: -1px; background: #3b6fd4; }
 .key.sequential::before { background: #2f8f6b; }
 tr.suspended td:first-child { color: #a3261b; }
 .suspended-mark { font-size: 12px; font-weight: bold; margin-left: 6px; }
-line.grid { stroke: #e3e5ec; stroke-width: 1; }
 polyline.latency { fill: none; stroke-width: 2; }
-line.key-line { stroke-width: 3; }
 )";
 
 // Chart geometry in pixels: labels left of the bars, values right of them.
@@ -98,7 +87,7 @@ std::string figure_cells(const RunReport& report, const ReportRow& row) {
 }
 
 std::string results_table(const RunReport& report) {
-  std::string html = "<table>\n<thead><tr><th>test</th>";
+  std::string html = "<div class=\"table-box\">\n<table>\n<thead><tr><th>test</th>";
   for (const ReportColumn& column : report_columns()) {
     if (column.html_heading && column_shown(column, report)) {
       html += std::string("<th>") + column.html_heading + "</th>";
@@ -116,7 +105,7 @@ std::string results_table(const RunReport& report) {
     html += std::string("<tr class=\"total\" data-total=\"") + named.key + "\">" +
             cell(named.label) + figure_cells(report, total_row(**named.total)) + "</tr>\n";
   }
-  return html + "</tbody>\n</table>\n";
+  return html + "</tbody>\n</table>\n</div>\n";
 }
 
 // The rates of a test's slowest and fastest runs, where it has several.
@@ -133,32 +122,35 @@ std::optional<Whisker> whisker_of(const ReportPass& test) {
 }
 
 // A line from the slowest run's rate to the fastest's across the bar, with
-// a cap at each end; `scale` is pixels per MiB/s.
-std::string whisker_lines(const std::string& name, const Whisker& whisker, int y, double scale) {
-  return whisker_svg(" data-test=\"" + name + "\"", kLabelWidth + scale * whisker.low,
-                     kLabelWidth + scale * whisker.high, y + kBarHeight / 2, y + 3,
+// a cap at each end.
+std::string whisker_lines(const std::string& name, const Whisker& whisker, int y,
+                          const RateAxis& axis) {
+  return whisker_svg(" data-test=\"" + name + "\"", axis.left + axis.extent(whisker.low),
+                     axis.left + axis.extent(whisker.high), y + kBarHeight / 2, y + 3,
                      y + kBarHeight - 3);
 }
 
 std::string bar_chart(const RunReport& report) {
-  // The longest bar, or the end of the longest whisker, fills the space.
-  double fastest = 0;
+  // The axis reaches the highest rate, or the end of the longest whisker.
+  std::vector<double> rates;
   for (const ReportPass& test : report.tests) {
-    fastest = std::max(fastest, mib_per_second(test).value_or(0));
+    if (const std::optional<double> rate = mib_per_second(test)) rates.push_back(*rate);
     if (const std::optional<Whisker> whisker = whisker_of(test)) {
-      fastest = std::max(fastest, whisker->high);
+      rates.insert(rates.end(), {whisker->low, whisker->high});
     }
   }
-  const int height = static_cast<int>(report.tests.size()) * kRowHeight + 8;
+  const RateAxis axis = rate_axis(rates, kLabelWidth, kBarSpace);
+  const int bars_bottom = static_cast<int>(report.tests.size()) * kRowHeight + 8;
+  const int height = bars_bottom + kRateAxisHeight;
   std::string svg =
       "<figure>\n<figcaption>MiB/s per test <span class=\"key sequential\">sequential</span> "
-      "<span class=\"key random\">random</span></figcaption>\n<svg width=\"" +
-                    std::to_string(kChartWidth) + "\" height=\"" + std::to_string(height) +
-                    "\" role=\"img\" aria-label=\"MiB/s per test\">\n";
+      "<span class=\"key random\">random</span></figcaption>\n" +
+      svg_element(kChartWidth, height, "MiB/s per test", rate_axis_attributes(axis));
+  svg += rate_axis_svg(axis, 0, bars_bottom);
   int y = 4;
   for (const ReportPass& test : report.tests) {
     const std::optional<double> rate = mib_per_second(test);
-    const double width = fastest > 0 ? kBarSpace * rate.value_or(0) / fastest : 0;
+    const double width = axis.extent(rate.value_or(0));
     const std::string name = html_escaped(test.name);
     const std::string middle = std::to_string(y + kBarHeight / 2 + 5);
     svg += "<text x=\"" + std::to_string(kLabelWidth - 8) + "\" y=\"" + middle +
@@ -168,10 +160,9 @@ std::string bar_chart(const RunReport& report) {
            std::to_string(kLabelWidth) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
            fixed_number(width, 3) + "\" height=\"" + std::to_string(kBarHeight) + "\"/>\n";
     double text_x = kLabelWidth + width;
-    if (const std::optional<Whisker> whisker = whisker_of(test); whisker && fastest > 0) {
-      const double scale = kBarSpace / fastest;
-      svg += whisker_lines(name, *whisker, y, scale);
-      text_x = std::max(text_x, kLabelWidth + scale * whisker->high);
+    if (const std::optional<Whisker> whisker = whisker_of(test)) {
+      svg += whisker_lines(name, *whisker, y, axis);
+      text_x = std::max(text_x, axis.left + axis.extent(whisker->high));
     }
     svg += "<text x=\"" + fixed_number(text_x + 6, 3) + "\" y=\"" + middle + "\">" +
            (rate ? readable_number(rate) : "no rate") + "</text>\n";
@@ -199,9 +190,8 @@ std::string html_escaped(const std::string& text) {
 
 std::string html_report(const RunReport& report) {
   const std::string drive = drive_phrase(report.drive, report.settings.drive);
-  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                     html_escaped(report.program_name + " report: " + drive) + "</title>\n<style>" +
-                     kStyle + "</style>\n</head>\n<body>\n";
+  std::string html =
+      html_page_head(html_escaped(report.program_name + " report: " + drive), kStyle);
   html += "<h1>" + html_escaped(report.program_name + " " + report.program_version + ", drive " +
                                 report.drive.letter.value_or(report.settings.drive) + ":") +
           "</h1>\n";
@@ -214,17 +204,4 @@ std::string html_report(const RunReport& report) {
   html += "<div class=\"results\">\n" + results_table(report) + bar_chart(report) +
           percentile_chart(report) + "</div>\n";
   return html + "</body>\n</html>\n";
-}
-
-std::string whisker_svg(const std::string& attributes, double low, double high, int middle,
-                        int cap_top, int cap_bottom) {
-  const std::string x_low = fixed_number(low, 3);
-  const std::string x_high = fixed_number(high, 3);
-  const std::string y_middle = std::to_string(middle);
-  const std::string cap = "\" y1=\"" + std::to_string(cap_top) + "\" y2=\"" +
-                          std::to_string(cap_bottom) + "\"/>\n";
-  return "<line class=\"whisker\"" + attributes + " x1=\"" + x_low + "\" x2=\"" + x_high +
-         "\" y1=\"" + y_middle + "\" y2=\"" + y_middle + "\"/>\n" +
-         "<line class=\"whisker\" x1=\"" + x_low + "\" x2=\"" + x_low + cap +
-         "<line class=\"whisker\" x1=\"" + x_high + "\" x2=\"" + x_high + cap;
 }
