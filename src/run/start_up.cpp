@@ -178,5 +178,8 @@ int run_program(int argc, char** argv) {
   tell_held_lines();
   const int status = status_after_run(end);
   if (end.signal != 0) end_by_signal(end.signal);
+  // A signal that came after the run ended (while the reports were
+  // written, say) ends the program all the same.
+  if (const int late = ending_signal_waiting(); late != 0) end_by_signal(late);
   return status;
 }

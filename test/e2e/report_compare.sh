@@ -101,10 +101,28 @@ done <<'CASES'
 --compare c.json --compare e.json|vn: --compare is given more than once
 CASES
 
+# An export that would replace a report compared, named as it is or
+# through a link: refused before anything is written, the report kept.
+cp c.json mine.json
+ln -sf mine.json mine-link.json
+while IFS='|' read -r export want; do
+  before=$(sha1sum <mine.json)
+  # shellcheck disable=SC2086
+  timeout 20 "$VN_BIN" --compare mine.json e.json $export >out.txt 2>err.txt
+  expect_equal "[$export] status" 2 "$?"
+  expect_equal "[$export] line" "$want" "$(cat err.txt)"
+  expect_equal "[$export] standard output" "" "$(cat out.txt)"
+  expect_equal "[$export] the report compared" "$before" "$(sha1sum <mine.json)"
+  [[ -z $(ls -A | grep '^\.mine') ]] || fail "[$export]: a temporary file was left"
+done <<'CASES'
+--export-json mine.json|vn: --export-json: mine.json is one of the reports compared
+--export-csv other.csv --export-markdown mine-link.json|vn: --export-markdown: mine.json is one of the reports compared
+CASES
+
 # --- The page in a real browser.
 browser=$(command -v chromium-headless-shell || command -v chromium || true)
 if [[ -z $browser ]]; then
-  echo "no headless Chromium: the page is not rendered"
+  skip_part "no headless Chromium: the page is not rendered"
   finish
 fi
 # Five runs in the first report: spreads and whiskers.

@@ -53,7 +53,7 @@ if [[ $on_tmpfs == yes ]]; then
   [[ $(jq -r .drive.mount_super_options "$work/odd.json") == *size=1024k* ]] ||
     fail "tmpfs super options: $(jq -c .drive.mount_super_options "$work/odd.json")"
 else
-  echo "not root or no tmpfs: the mount source with a line end is skipped"
+  skip_part "not root or no tmpfs: the mount source with a line end is left out"
 fi
 
 # The Markdown: the name stays in the first line, escaped; no heading, no
@@ -90,7 +90,7 @@ if [[ -n $browser ]]; then
     --dump-dom "file://$work/plain.html" >"$work/plain_dom.html" 2>>"$work/browser.log"
   expect_equal "the page's elements" "$(tags "$work/plain_dom.html")" "$(tags "$work/dom.html")"
 else
-  echo "no headless Chromium: the rendered page is not looked at"
+  skip_part "no headless Chromium: the rendered page is not looked at"
 fi
 
 # --- The drive's own and its file system's options, as the mount table
@@ -100,6 +100,8 @@ if command -v findmnt >/dev/null 2>&1; then
   expect_equal "mount and file system options" \
     "$(findmnt -n -o VFS-OPTIONS -T "$work/c") $(findmnt -n -o FS-OPTIONS -T "$work/c")" \
     "$(jq -r '"\(.drive.mount_options) \(.drive.mount_super_options)"' "$work/c.json")"
+else
+  skip_part "findmnt is not installed: the mount options are not compared"
 fi
 
 # --- An ending that shows only the bell (eleven "/": error 9): the name.
