@@ -42,6 +42,7 @@ constexpr int kGroupGap = 12;
 // names its report, since the colours repeat.
 constexpr int kManyBarHeight = 9;
 constexpr int kManyBarStep = 11;
+constexpr int kSmallTextSize = 10;  // their texts (text.small in the style)
 
 bool many_reports(std::size_t count) { return count > std::size(kColours); }
 
@@ -160,7 +161,8 @@ std::string chart(const Comparison& comparison) {
   }
   const int bars_bottom = groups * group_height + 4;
   svg += "</figcaption>\n" + svg_element(kChartWidth, bars_bottom + kRateAxisHeight,
-                                          "MiB/s per test and report", rate_axis_attributes(axis));
+                                          "MiB/s per test and report", rate_axis_attributes(axis),
+                                          many ? kSmallTextSize : kChartTextSize);
   svg += rate_axis_svg(axis, 0, bars_bottom);
   int y = 4;
   for (const ComparedRow& row : comparison.rows) {

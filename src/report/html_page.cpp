@@ -31,10 +31,6 @@ line.axis { stroke: #6a7080; stroke-width: 1; }
 @media (max-width: 600px) { body { margin: 12px; } }
 )";
 
-// The text of the charts is 13 pixels; it may shrink to 10.
-constexpr int kShrinkTo = 10;
-constexpr int kTextSize = 13;
-
 }  // namespace
 
 std::string html_page_head(const std::string& title, const char* own_style) {
@@ -44,11 +40,11 @@ std::string html_page_head(const std::string& title, const char* own_style) {
 }
 
 std::string svg_element(int width, int height, const std::string& label,
-                        const std::string& attributes) {
+                        const std::string& attributes, int smallest_text) {
   const std::string w = std::to_string(width);
   const std::string h = std::to_string(height);
   return "<svg viewBox=\"0 0 " + w + " " + h + "\" width=\"" + w + "\" height=\"" + h +
-         "\" style=\"min-width: " + std::to_string(width * kShrinkTo / kTextSize) +
+         "\" style=\"min-width: " + std::to_string(width * kLeastTextSize / smallest_text) +
          "px\" role=\"img\" aria-label=\"" + label + "\"" + attributes + ">\n";
 }
 

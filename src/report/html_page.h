@@ -13,12 +13,19 @@
 // charts scale down to the width.
 std::string html_page_head(const std::string& title, const char* own_style);
 
+// The text of the charts is 13 pixels unless a chart says otherwise; it
+// may be drawn down to 10.
+inline constexpr int kChartTextSize = 13;
+inline constexpr int kLeastTextSize = 10;
+
 // The opening tag of a chart `width` x `height` pixels that scales with
-// the page's width, down to where its text would be smaller than 10 pixels
-// (its figure scrolls sideways below that); `label` names it for screen
-// readers, `attributes` (each with a blank before it) follow.
+// the page's width, down to where its smallest text (`smallest_text`
+// pixels) would be drawn smaller than kLeastTextSize (its figure scrolls
+// sideways below that); `label` names it for screen readers, `attributes`
+// (each with a blank before it) follow.
 std::string svg_element(int width, int height, const std::string& label,
-                        const std::string& attributes = "");
+                        const std::string& attributes = "",
+                        int smallest_text = kChartTextSize);
 
 // The rates of the slowest and the fastest of several runs, drawn as a
 // whisker across a bar.
