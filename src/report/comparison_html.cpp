@@ -29,12 +29,14 @@ div.table th:first-child { background: #eef0f5; }
 div.table tr.total td:first-child { background: #f4f5f9; }
 figure { margin: 0; }
 figcaption { font-weight: bold; margin-bottom: 6px; }
-.key { font-weight: normal; font-size: 13px; margin-left: 14px; }
+.key { font-weight: normal; font-size: 13px; margin-left: 14px; white-space: nowrap; }
+div.chart { overflow-x: auto; max-width: 100%; }
 .key::before { content: ""; display: inline-block; width: 12px; height: 12px; margin-right: 5px;
                vertical-align: -1px; background: var(--colour); }
 svg text { font-size: 13px; fill: #1f2430; }
 svg text.small { font-size: 10px; }
 line.whisker { stroke: #1f2430; stroke-width: 1.2; }
+@media (max-width: 600px) { body { margin: 16px 12px; } }
 )";
 
 // A colour per report, in turn.
@@ -171,7 +173,8 @@ std::string chart(const Comparison& comparison) {
            html_escaped(comparison.reports[i].host_name.value_or(comparison.reports[i].file)) +
            "</span>";
   }
-  svg += "</figcaption>\n<svg width=\"" + std::to_string(kChartWidth) + "\" height=\"" +
+  // The chart keeps its size and scrolls in its box in a narrow window.
+  svg += "</figcaption>\n<div class=\"chart\"><svg width=\"" + std::to_string(kChartWidth) + "\" height=\"" +
          std::to_string(groups * group_height + 4) +
          "\" role=\"img\" aria-label=\"MiB/s per test and report\">\n";
   int y = 4;
@@ -192,7 +195,7 @@ std::string chart(const Comparison& comparison) {
     }
     y += group_height;
   }
-  return svg + "</svg>\n</figure>\n";
+  return svg + "</svg></div>\n</figure>\n";
 }
 
 }  // namespace
