@@ -220,7 +220,7 @@ TEST(ReportComparison, TwentyReportsStayReadable) {
     reports.back().host_name = "host" + std::to_string(i + 1);
   }
   const std::string html = comparison_html(compare_reports(reports));
-  EXPECT_NE(html.find("<div class=\"table\">\n<table>"), std::string::npos);
+  EXPECT_NE(html.find("<div class=\"table-box\">\n<table>"), std::string::npos);
   EXPECT_NE(html.find(">host20 0.8403</text>"), std::string::npos) << html;
   EXPECT_NE(html.find("height=\"9\""), std::string::npos);
 }
