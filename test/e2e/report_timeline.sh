@@ -48,6 +48,18 @@ expect_equal "CSV against the JSON" \
 
 VN_DRIVE_C="$work/c" timeout 60 "$VN_BIN" /D:C /N:200 --export-json plain.json </dev/null >/dev/null
 expect_equal "a report without --timeline" "[]" "$(jq -c '[.tests[] | select(has("timeline"))]' plain.json)"
+# A timeline changes nothing in a comparison: the report with it and the same
+# report without it compare alike, in every export.
+mkdir -p with without
+cp t.json with/t.json
+jq 'del(.tests[].timeline)' t.json >without/t.json
+for side in with without; do
+  (cd $side && timeout 20 "$VN_BIN" --compare t.json ../plain.json --export-json cmp.json --export-html cmp.html >cmp.md) ||
+    fail "the report $side its timeline was not compared"
+done
+for file in cmp.md cmp.json cmp.html; do
+  cmp -s with/$file without/$file || fail "$file differs with the timeline: $(diff with/$file without/$file | head -5)"
+done
 
 # --- The page: a chart per test in the browser, at both widths.
 browser=$(command -v chromium-headless-shell || command -v chromium || true)
