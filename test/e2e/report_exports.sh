@@ -218,7 +218,7 @@ VN_DRIVE_F="$work/full" timeout 30 "$VN_BIN" /D:F --export-json "$work/error.jso
   --export-csv "$work/full/r.csv" </dev/null >/dev/null 2>"$work/err.txt"
 expect_equal "full drive status" 61 "$?"
 expect_equal "full drive ending" \
-  '{"kind":"error","number":61,"message":"Drive:  F is full.  Please delete some files if you\nWish to continue - the temporary file this program creates is\napproximately  340000  bytes.","name":"Disk full"}' \
+  '{"kind":"error","number":61,"message":"Drive:  F is full.  Please delete some files if you\nWish to continue - the temporary file this program creates is\napproximately  340000  bytes.","name":"Disk full","cause":"drive F is full (writing F:\\TEST$$VN.SPD)"}' \
   "$(jq -c .ending "$work/error.json")"
 expect_equal "full drive tests" "[]" "$(jq -c .tests "$work/error.json")"
 expect_equal "full drive facts" '["F","tmpfs"]' "$(jq -c '[.drive.letter, .drive.file_system]' "$work/error.json")"
