@@ -187,6 +187,8 @@ VN_DRIVE_C="$work/c" env --default-signal=INT "$VN_BIN" /D:C /N:300000 /R \
   --export-json "$work/break.json" </dev/null >/dev/null &
 pid=$!
 wait_for_size "$test_file" $((300000 * 34)) 20
+# The file is whole with the creation's last write; the pass ends just after.
+sleep 0.5
 kill -INT "$pid"
 wait "$pid"
 expect_equal "break status" 130 "$?"
