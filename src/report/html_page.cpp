@@ -13,7 +13,7 @@ p { margin: 0 0 4px; color: #3c4353; }
 .table-box td:first-child { background: #fff; }
 .table-box tr.total td:first-child { background: #f4f5f9; }
 table { border-collapse: collapse; font-size: 14px; background: #fff; }
-th, td { padding: 4px 9px; border-bottom: 1px solid #e3e5ec; text-align: right; white-space: nowrap; }
+th, td { padding: 4px 7px; border-bottom: 1px solid #e3e5ec; text-align: right; white-space: nowrap; }
 th { background: #eef0f5; font-weight: 600; }
 th:first-child, td:first-child { text-align: left; }
 td { font-variant-numeric: tabular-nums; }
