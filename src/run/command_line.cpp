@@ -64,6 +64,16 @@ std::string trim_blanks(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// The number `value` of switch `token` ("/N:500"); a number it cannot be
+// is raised with the switch named in its cause.
+float switch_number(const std::string& token, std::string_view value) {
+  try {
+    return to_single_field(text_to_number(value));
+  } catch (const RunError& refused) {
+    raise_error(refused.number(), refused.where(), token + ": " + refused.cause());
+  }
+}
+
 bool is_drive_switch(const std::string& token) {
   return token.size() > 3 && token.starts_with("/D:");
 }
@@ -80,8 +90,8 @@ void examine_token(const std::string& slot) {
   // The last character, not the one after the colon: "/D:EF" tests F and
   // "/D:E:" a drive ":", as the switch has always been read.
   if (is_drive_switch(token)) settings.drive_letter = token.substr(token.size() - 1);
-  if (prefix == "/N:") settings.record_count = to_single_field(text_to_number(value));
-  if (prefix == "/F:") settings.sample_size = to_single_field(text_to_number(value));
+  if (prefix == "/N:") settings.record_count = switch_number(token, value);
+  if (prefix == "/F:") settings.sample_size = switch_number(token, value);
 }
 
 // True when the switches in `raw_tail` give the drive, read as
@@ -219,7 +229,11 @@ void parse_command_line(std::string_view raw_tail) {
   std::array<std::string, kTokenSlots + 1> switch_tokens;  // slot 0 unused
   for (int k = 1; k <= slash_count; ++k) {
     check_break();
-    if (k > kTokenSlots) raise_error(error::kSubscriptOutOfRange, "parse_command_line");
+    if (k > kTokenSlots) {
+      raise_error(error::kSubscriptOutOfRange, "parse_command_line",
+                  std::to_string(slash_count) + " \"/\" on the command line (at most " +
+                      std::to_string(kTokenSlots) + ")");
+    }
     switch_tokens[k] = cut_piece(tail);
   }
   for (int k = 1; k <= slash_count; ++k) examine_token(switch_tokens[k]);

@@ -47,6 +47,10 @@ inline bool answer_on_standard_output(std::string_view text) {
 // the screen has been given back (tell_held_lines).
 void tell_user_beside_screen(std::string_view line);
 
-// Writes the lines tell_user_beside_screen held back; call after the
-// console has been given back.
+// tell_user once the console has been given back (tell_held_lines), on a
+// terminal and on a stream alike: the line follows all the run's output.
+void tell_user_after_screen(std::string_view line);
+
+// Writes the lines tell_user_beside_screen and tell_user_after_screen held
+// back; call after the console has been given back.
 void tell_held_lines();
