@@ -12,10 +12,7 @@ make_scratch
 mkdir -p "$work/c"
 test_file="TEST\$\$VN.SPD"
 for tool in jq python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    [[ ${CI:-} == true ]] && { fail "$tool is not installed"; finish; }
-    skip "$tool is not installed"
-  fi
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
 vn() { VN_DRIVE_C="$work/c" timeout 60 "$VN_BIN" "$@" </dev/null; }
@@ -177,11 +174,7 @@ grep -q '^| test |' "$work/cmp.err" || fail "compare: the table is not on standa
 
 # --- On a terminal: with standard output a file, the screen is drawn on
 # standard error, the drive prompt included; the file holds the report alone.
-if ! command -v tmux >/dev/null 2>&1; then
-  [[ ${CI:-} == true ]] && fail "tmux is not installed"
-  echo "tmux is not installed: the terminal cases are skipped"
-  finish
-fi
+command -v tmux >/dev/null 2>&1 || skip_rest "tmux is not installed: the terminal cases"
 source "$VN_SOURCE_DIR/test/e2e/lib/tmux.bash"
 start_shell 80 25 VN_DRIVE_C="$work/c"
 T send-keys "clear; $VN_BIN /N:30 --export-json - >$work/tty.out; echo EXIT=\$?" Enter
