@@ -43,6 +43,7 @@ void open_console_on_host(ConsoleOutput output) {
 }
 
 void close_console_on_host() {
+  settle_console();
   if (host_keys) host_keys->finish();
   if (host_display) host_display->finish();
 }
