@@ -16,6 +16,7 @@
 #include "run/pass_watch_readings.h"
 #include "run/user_message.h"
 #include "workload/pass_measures.h"
+#include "workload/run_context.h"
 
 namespace {
 
@@ -90,8 +91,9 @@ void keep_run_for_report() {
   if (exports.targets.empty()) return;
   // The readings and the latency histograms are the run's own: the next
   // run starts them anew.
-  ReportRun run = report_run(run_measures());
-  add_pass_readings(run.tests, run_measures());
+  const RunMeasures& measures = run_context().measures;
+  ReportRun run = report_run(measures);
+  add_pass_readings(run.tests, measures);
   exports.runs.push_back(std::move(run));
 }
 

@@ -30,7 +30,7 @@
 #include "run/pass_watch_readings.h"
 #include "run/user_message.h"
 #include "workload/run_settings.h"
-#include "workload/pass_measures.h"
+#include "workload/run_context.h"
 
 namespace {
 
@@ -98,11 +98,11 @@ ProgramEnd run_repeatedly(const CommandWords& words) {
   const int total = words.warmup + words.runs;
   ProgramEnd end{0};
   for (int run = 0; run < total; ++run) {
-    if (run > 0) {
-      // The drive answered at the first run's prompt stays the drive.
-      run_measures() = RunMeasures{};
-      run_ending() = RunEnding{};
-    }
+    // Each run its own readings, measures, histograms and generator; the
+    // settings stay (the drive answered at the first run's prompt stays the
+    // drive).
+    begin_run_context(words.latency);
+    if (run > 0) run_ending() = RunEnding{};
     end = run_once(words);
     if (run >= words.warmup) keep_run_for_report();
     if (run_ending().kind != EndKind::kComplete) break;
