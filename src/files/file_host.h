@@ -1,7 +1,10 @@
 // The narrow seam through which the file services reach the host system.
 // Every host call of the file services goes through the installed FileHost,
-// so tests can put a fault-injecting wrapper in front of the real one. No
-// host is installed until start-up plugs one in.
+// so tests can put a fault-injecting wrapper in front of the real one: a
+// fake derives from FileHostWrapper (files/file_host_wrapper.h) and
+// overrides only the calls it changes. A new call is declared here and
+// made in the POSIX host and in the wrapper. No host is installed until
+// start-up plugs one in.
 //
 // Results follow one convention: a value >= 0 is success (a descriptor, a
 // byte count, an offset, 0), a negative value is minus the errno.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report/outside_text.h"
+#include "report/timeline_report.h"
 #include "report/report_rates.h"
 
 namespace {
@@ -133,6 +134,8 @@ Json test_json(const ReportPass& test) {
       {"latency_microseconds", latency_json(test.latency)},
   };
   put_spread(json, test.spread);
+  // Only with --timeline, so that a report without it keeps its bytes.
+  if (test.timeline) json["timeline"] = timeline_json(*test.timeline);
   return json;
 }
 
@@ -214,6 +217,11 @@ std::string json_report(const RunReport& report) {
   document["settings"] = settings_json(report.settings);
   document["drive"] = drive_json(report.drive);
   document["system"] = system_json(report.system);
+  if (report.host_name) {
+    Json host = Json::object();
+    put_text(host, "name", *report.host_name);
+    document["host"] = host;
+  }
   document["tests"] = tests_json(report.tests);
   document["totals"] =
       totals_json(report.sequential_total, report.random_total, report.overall_total);

@@ -84,6 +84,8 @@ ReadingWatch& watch() {
 void prepare_pass_watch(const RunSettings& settings, bool reports) {
   set_cache_options({settings.write_through, settings.cold});
   if (!settings.cold && !reports) return;
+  // Each run its own readings: none of an earlier run of --runs stays.
+  watch() = ReadingWatch{};
   watch().prepare(settings, reports);
   set_pass_watch(&watch());
 }

@@ -1,5 +1,7 @@
 #include "run/report_comparison_run.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@ std::string comparison_text(ExportFormat format, const Comparison& comparison) {
     case ExportFormat::kCsv: return comparison_csv(comparison);
     case ExportFormat::kMarkdown: return comparison_markdown(comparison);
     case ExportFormat::kHtml: return comparison_html(comparison);
+    case ExportFormat::kTimelineCsv: break;  // refused with --compare
   }
   return "";
 }
@@ -33,6 +36,16 @@ int refuse(const std::string& problem) {
 
 void discard_all(std::vector<ReportFile>& files) {
   for (ReportFile& file : files) discard_report_file(file);
+}
+
+// The report of `names` that `file` would replace, or null.
+const std::string* compared_report_replaced(const ReportFile& file, const std::vector<std::string>& names) {
+  if (!file.replaces) return nullptr;
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && st.st_dev == file.device && st.st_ino == file.inode) return &name;
+  }
+  return nullptr;
 }
 
 // Reads and checks every report named; returns empty, or the first problem.
@@ -59,11 +72,17 @@ int compare_saved_reports(const CommandWords& words) {
                                                     " named; it compares two reports or more");
   }
   // The export files are proved first, as before a run, and given up
-  // again when a report cannot be compared.
+  // again when a report cannot be compared; none may replace a report
+  // compared.
   std::vector<ReportFile> files;
   for (const ExportTarget& target : words.exports) {
     ReportFile& file = files.emplace_back();
-    if (const std::string problem = prepare_report_file(target.file, file); !problem.empty()) {
+    std::string problem = prepare_report_file(target.file, file);
+    if (const std::string* compared = compared_report_replaced(file, words.compare_files)) {
+      problem = *compared + " is one of the reports compared";
+    }
+    if (!problem.empty()) {
+      discard_report_file(file);
       files.pop_back();
       discard_all(files);
       tell_user(std::string(export_option_name(target.format)) + ": " + problem);
@@ -75,7 +94,7 @@ int compare_saved_reports(const CommandWords& words) {
     discard_all(files);
     return refuse(problem);
   }
-  const Comparison comparison = compare_reports(std::move(reports));
+  const Comparison comparison = compare_reports(std::move(reports), words.outlier_ratio);
   int status = 0;
   ReportFile standard_output;
   prepare_report_file("-", standard_output);

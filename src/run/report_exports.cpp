@@ -13,10 +13,11 @@
 #include "report/json_report.h"
 #include "report/markdown_report.h"
 #include "report/run_report.h"
+#include "report/timeline_csv.h"
 #include "run/pass_watch_readings.h"
+#include "run/run_endings.h"
 #include "run/user_message.h"
 #include "workload/pass_measures.h"
-#include "workload/run_context.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct PlannedExports {
   std::vector<ExportTarget> targets;
   std::vector<ReportFile> files;  // by target, prepared before the run
   std::vector<std::string> arguments;
+  std::string host_name;  // --host-name
   std::string started;
   DriveFacts drive;
   int warmup = 0;
@@ -42,6 +44,7 @@ std::string report_text(ExportFormat format, const RunReport& report) {
     case ExportFormat::kCsv: return csv_report(report);
     case ExportFormat::kMarkdown: return markdown_report(report);
     case ExportFormat::kHtml: return html_report(report);
+    case ExportFormat::kTimelineCsv: return timeline_csv(report);
   }
   return "";
 }
@@ -61,6 +64,7 @@ std::string prepare_exports(const CommandWords& words) {
   }
   exports.targets = words.exports;
   exports.arguments = words.arguments;
+  exports.host_name = words.host_name;
   exports.warmup = words.warmup;
   exports.runs_asked = words.runs;
   exports.started = local_time_now();
@@ -86,12 +90,11 @@ void note_drive_before_run(const RunSettings& settings) {
   }
 }
 
-void keep_run_for_report() {
+void keep_run_for_report(const RunMeasures& measures) {
   PlannedExports& exports = planned();
   if (exports.targets.empty()) return;
-  // The readings and the latency histograms are the run's own: the next
-  // run starts them anew.
-  const RunMeasures& measures = run_context().measures;
+  // The report keeps a summary of the histograms and timelines, not the
+  // measures' pointers into the run's context, which ends with the run.
   ReportRun run = report_run(measures);
   add_pass_readings(run.tests, measures);
   exports.runs.push_back(std::move(run));
@@ -117,18 +120,31 @@ bool write_exports() {
   report.started = exports.started;
   report.ended = local_time_now();
   report.command_line = exports.arguments;
+  if (!exports.host_name.empty()) report.host_name = exports.host_name;
   report.drive = exports.drive;
   if (const std::string guard = guard_description(); !guard.empty()) report.drive.guard = guard;
   report.system = read_system_facts();
+  ReportCalls calls;
+  calls.ended = [] { return ending_signal_waiting() != 0; };
+  calls.tell = [](const std::string& line) { tell_user(line); };
   bool all_written = true;
-  for (std::size_t i = 0; i < exports.targets.size(); ++i) {
-    const ExportTarget& target = exports.targets[i];
-    const std::string failure = write_report_file(exports.files[i], report_text(target.format, report));
+  std::size_t next = 0;
+  for (; next < exports.targets.size() && !calls.ended(); ++next) {
+    const ExportTarget& target = exports.targets[next];
+    ReportFile& file = exports.files[next];
+    const std::string failure = write_report_file(file, report_text(target.format, report), calls);
+    if (file.given_up) {
+      ++next;
+      break;
+    }
     if (!failure.empty()) {
       tell_user(std::string(export_option_name(target.format)) + ": could not write " +
                 target.file + ": " + failure);
       all_written = false;
     }
   }
+  // After a signal that ends the program no further report is begun: each
+  // FILE is left as it was.
+  for (; next < exports.files.size(); ++next) discard_report_file(exports.files[next]);
   return all_written;
 }

@@ -10,6 +10,8 @@
 #include "run/command_line.h"
 #include "workload/run_settings.h"
 
+struct RunMeasures;
+
 // Keeps the reports asked for in `words` and the command line, and notes
 // the time the program started. Each report's file is prepared now
 // (host/report_files.h: a temporary file made in its final directory).
@@ -32,11 +34,14 @@ void note_drive_before_run(const RunSettings& settings);
 
 // Keeps the measures of the run that just ended for the report, when a
 // report was asked for: each counted run of --runs, in turn.
-void keep_run_for_report();
+void keep_run_for_report(const RunMeasures& measures);
 
 // Writes each report asked for, in the order given, after the run has ended
 // and the console has been given back; after the usage screen it writes
 // none and discards them. A report that cannot be written gives one line
-// on standard error; the others are still written. False when one could
-// not be written.
+// on standard error; the others are still written. A signal that ends the
+// program (run/run_endings.h: ending_signal_waiting) stops the writing:
+// the report being written is given up or finished within the bounded
+// wait (host/report_files.h), no later one is begun and each FILE not
+// begun is left as it was. False when one could not be written.
 bool write_exports();

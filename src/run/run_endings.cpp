@@ -122,9 +122,14 @@ void act_on_signals() {
   if (signals & break_signals::kRedraw) console_display().redraw_due();
 }
 
-void finish_run() {
+int ending_signal_waiting() {
+  const int signals = break_signals::pending.load();
+  if ((signals & break_signals::kHangUp) != 0 && (signals & break_signals::kEnd) == 0) return SIGHUP;
+  return breaking_signal(signals);
+}
+
+void finish_run(RunContext& run) {
   const RunSettings& settings = run_settings();
-  RunContext& run = run_context();
   const RunReadings& readings = run.readings;
   close_test_file();
   const std::int64_t end_ns = monotonic_nanoseconds();

@@ -115,9 +115,8 @@ void run_random_access_group(const RunSettings& settings, RunContext& run) {
 
 }  // namespace
 
-void run_tests() {
+void run_tests(RunContext& run) {
   RunSettings& settings = run_settings();
-  RunContext& run = run_context();
   RunReadings& readings = run.readings;
   show_settings_block(settings);
   print_text_at(1, 45, title_text());
@@ -146,8 +145,8 @@ void run_tests() {
   print_text(settings.drive_letter, true);
   if (settings.test_mode != "R") {
     run_sequential_group(settings, run);
-    if (settings.test_mode == "S") finish_run();
+    if (settings.test_mode == "S") finish_run(run);
   }
   run_random_access_group(settings, run);
-  finish_run();
+  finish_run(run);
 }

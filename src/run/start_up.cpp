@@ -56,8 +56,9 @@ std::terminate_handler runtime_terminate = nullptr;
   std::abort();
 }
 
-// The steps of a run, from the disk reset to the end of the program.
-[[noreturn]] void start_run(const CommandWords& words) {
+// The steps of a run, from the disk reset to the end of the program, its
+// readings and measures in `run`.
+[[noreturn]] void start_run(const CommandWords& words, RunContext& run) {
   disk_reset();
   arm_error_trap();
   clear_screen();
@@ -66,12 +67,12 @@ std::terminate_handler runtime_terminate = nullptr;
   settle_run_settings();
   settle_measuring_options(words);
   prepare_pass_watch(run_settings(), exports_planned());
-  run_tests();
+  run_tests(run);
 }
 
-[[noreturn]] void run_with_errors_handled(const CommandWords& words) {
+[[noreturn]] void run_with_errors_handled(const CommandWords& words, RunContext& run) {
   try {
-    start_run(words);
+    start_run(words, run);
   } catch (const RunError& error) {
     handle_run_error(error);
   } catch (const std::bad_alloc&) {
@@ -81,9 +82,9 @@ std::terminate_handler runtime_terminate = nullptr;
 
 // One whole run as the switches set it, made as without --runs; the ending
 // it came to.
-ProgramEnd run_once(const CommandWords& words) {
+ProgramEnd run_once(const CommandWords& words, RunContext& run) {
   try {
-    run_with_errors_handled(words);
+    run_with_errors_handled(words, run);
   } catch (const ProgramEnd& ending) {
     return ending;
   }
@@ -98,13 +99,13 @@ ProgramEnd run_repeatedly(const CommandWords& words) {
   const int total = words.warmup + words.runs;
   ProgramEnd end{0};
   for (int run = 0; run < total; ++run) {
-    // Each run its own readings, measures, histograms and generator; the
-    // settings stay (the drive answered at the first run's prompt stays the
-    // drive).
-    begin_run_context(words.latency);
+    // Each run its own readings, measures, histograms, timelines and
+    // generator; the settings stay (the drive answered at the first run's
+    // prompt stays the drive).
+    RunContext context = make_run_context(words.latency, words.timeline);
     if (run > 0) run_ending() = RunEnding{};
-    end = run_once(words);
-    if (run >= words.warmup) keep_run_for_report();
+    end = run_once(words, context);
+    if (run >= words.warmup) keep_run_for_report(context.measures);
     if (run_ending().kind != EndKind::kComplete) break;
   }
   return end;
@@ -178,5 +179,8 @@ int run_program(int argc, char** argv) {
   tell_held_lines();
   const int status = status_after_run(end);
   if (end.signal != 0) end_by_signal(end.signal);
+  // A signal that came after the run ended (while the reports were
+  // written, say) ends the program all the same.
+  if (const int late = ending_signal_waiting(); late != 0) end_by_signal(late);
   return status;
 }

@@ -20,7 +20,7 @@ double half_way_index(const RunSettings& settings) {
 
 }  // namespace
 
-// Each pass is a template over --latency (see TimedPass); the table of
+// Each pass is a template over the per-operation reading (see TimedPass); the table of
 // passes holds both instances.
 
 template <bool kLatency>

@@ -4,10 +4,11 @@
 
 void note_pass(RunMeasures& measures, PassKind kind, std::int32_t seconds_shown,
                std::int64_t start_ns, std::int64_t end_ns, std::int64_t records,
-               const TransferCounts& transfers, const LatencyHistogram* latency) {
+               const TransferCounts& transfers, const LatencyHistogram* latency,
+               const PassTimeline* timeline) {
   if (measures.test_count == kPassKindCount) return;  // each test runs once
   measures.tests[measures.test_count++] =
-      PassMeasure{kind, seconds_shown, end_ns - start_ns, records, transfers, latency};
+      PassMeasure{kind, seconds_shown, end_ns - start_ns, records, transfers, latency, timeline};
 }
 
 void note_total(TotalMeasure& total, std::int32_t seconds_shown, std::int64_t start_ns,

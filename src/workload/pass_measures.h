@@ -10,6 +10,7 @@
 
 #include "files/counted_transfers.h"
 #include "workload/latency_histogram.h"
+#include "workload/pass_timeline.h"
 
 enum class PassKind : unsigned char {
   kSequentialWrite,
@@ -35,6 +36,9 @@ struct PassMeasure {
   // Its operations' times, with --latency: a histogram of the same run's
   // context (workload/run_context.h).
   const LatencyHistogram* latency = nullptr;
+  // Its operations over time, with --timeline: a timeline of the same run's
+  // context.
+  const PassTimeline* timeline = nullptr;
 };
 
 struct TotalMeasure {
@@ -53,10 +57,12 @@ struct RunMeasures {
 
 // Appends a finished test to `measures`: its shown seconds, its monotonic
 // span from `start_ns` to `end_ns`, its records, the transfers it made and
-// its histogram (null without --latency).
+// its histogram (null without --latency) and timeline (null without
+// --timeline).
 void note_pass(RunMeasures& measures, PassKind kind, std::int32_t seconds_shown,
                std::int64_t start_ns, std::int64_t end_ns, std::int64_t records,
-               const TransferCounts& transfers, const LatencyHistogram* latency);
+               const TransferCounts& transfers, const LatencyHistogram* latency,
+               const PassTimeline* timeline);
 
 // Sets a total that was shown.
 void note_total(TotalMeasure& total, std::int32_t seconds_shown, std::int64_t start_ns,

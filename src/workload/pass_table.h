@@ -31,8 +31,8 @@ struct PassRow {
   // It starts on the file an earlier pass left (so --cold drops its pages
   // and a report gives its cached share), not on a file it makes new.
   bool meets_earlier_file;
-  PassFunction plain;  // the instance without --latency
-  PassFunction timed;  // with --latency: each operation's time into the histogram
+  PassFunction plain;  // the instance without --latency and --timeline
+  PassFunction timed;  // with either: each operation's time into the histogram and timeline
 };
 
 inline constexpr PassRow kPassTable[] = {
@@ -61,10 +61,10 @@ constexpr const PassRow& pass_row(PassKind kind) {
   return kPassTable[static_cast<std::size_t>(kind)];
 }
 
-// The instance the run's settings ask for: the one place --latency is
-// looked at.
+// The instance the run's settings ask for: the one place --latency and
+// --timeline choose it.
 inline PassFunction pass_function(const PassRow& row, const RunSettings& settings) {
-  return settings.latency ? row.timed : row.plain;
+  return settings.operations_timed() ? row.timed : row.plain;
 }
 
 // The group's name in the reports, the heading above its total (on the

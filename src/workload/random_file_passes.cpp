@@ -21,7 +21,7 @@ void show_pass_time(const PassRow& pass, std::int32_t elapsed) {
 
 // Counters are whole numbers (see sequential_group.cpp): the same values as
 // single-precision counters up to 2^24, and every loop ends. Each pass is a
-// template over --latency (see TimedPass); the table of passes holds both
+// template over the per-operation reading (see TimedPass); the table of passes holds both
 // instances.
 
 template <bool kLatency>

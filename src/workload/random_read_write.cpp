@@ -20,7 +20,7 @@ std::int64_t random_record_number(std::int64_t counter, float fraction) {
   return product < 1 ? 1 : product;
 }
 
-// The pass is a template over --latency (see TimedPass); the table of
+// The pass is a template over the per-operation reading (see TimedPass); the table of
 // passes holds both instances.
 template <bool kLatency>
 void run_random_read_write(const RunSettings& settings, RunContext& run) {

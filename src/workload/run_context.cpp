@@ -1,18 +1,8 @@
 #include "workload/run_context.h"
 
-namespace {
-
-std::unique_ptr<RunContext>& current() {
-  static std::unique_ptr<RunContext> context = std::make_unique<RunContext>();
+RunContext make_run_context(bool latency, bool timeline) {
+  RunContext context;
+  if (latency) context.histograms = std::make_unique<PassHistograms>();
+  if (timeline) context.timelines = std::make_unique<PassTimelines>();
   return context;
-}
-
-}  // namespace
-
-RunContext& run_context() { return *current(); }
-
-void begin_run_context(bool latency) {
-  auto context = std::make_unique<RunContext>();
-  if (latency) context->histograms = std::make_unique<PassHistograms>();
-  current() = std::move(context);
 }

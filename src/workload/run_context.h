@@ -1,8 +1,9 @@
-// What one run owns: its start readings, its measures, the histograms of
-// its operations' times and its random generator. Each run gets a new
-// context (begin_run_context), so that nothing is carried over from an
-// earlier run of --runs and nothing points into one: a measure's histogram
-// is one of its own context.
+// What one run owns: its start readings, its measures, the histograms and
+// timelines of its operations' times and its random generator. Start-up
+// makes one for each run (make_run_context) and hands it down to the run
+// frame, the passes and the run's finish; no global holds it, so nothing is
+// carried over from an earlier run of --runs and nothing points into one:
+// a measure's histogram and timeline are those of its own context.
 #pragma once
 
 #include <array>
@@ -11,9 +12,11 @@
 #include "clock/random_generator.h"
 #include "workload/latency_histogram.h"
 #include "workload/pass_measures.h"
+#include "workload/pass_timeline.h"
 #include "workload/run_settings.h"
 
 using PassHistograms = std::array<LatencyHistogram, kPassKindCount>;
+using PassTimelines = std::array<PassTimeline, kPassKindCount>;
 
 struct RunContext {
   RunReadings readings;
@@ -23,16 +26,18 @@ struct RunContext {
   // a lone run would.
   RandomGenerator generator;
   std::unique_ptr<PassHistograms> histograms;  // with --latency, else null
+  std::unique_ptr<PassTimelines> timelines;    // with --timeline, else null
 
   // The histogram of `kind`'s operations; null without --latency.
   LatencyHistogram* histogram(PassKind kind) {
     return histograms ? &(*histograms)[static_cast<std::size_t>(kind)] : nullptr;
   }
+  // The timeline of `kind`'s operations; null without --timeline.
+  PassTimeline* timeline(PassKind kind) {
+    return timelines ? &(*timelines)[static_cast<std::size_t>(kind)] : nullptr;
+  }
 };
 
-// The context of the run being made (an empty one before the first).
-RunContext& run_context();
-
-// Replaces the context with a new one for the next run, with empty
-// histograms when `latency` (--latency).
-void begin_run_context(bool latency);
+// A new context for one run, with empty histograms when `latency`
+// (--latency) and empty timelines when `timeline` (--timeline).
+RunContext make_run_context(bool latency, bool timeline);

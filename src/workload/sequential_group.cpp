@@ -13,7 +13,7 @@
 // the same values. Each counter is shown as the single-precision value it
 // stands for.
 
-// Each pass is a template over --latency (see TimedPass); the table of
+// Each pass is a template over the per-operation reading (see TimedPass); the table of
 // passes holds both instances.
 
 template <bool kLatency>

@@ -54,16 +54,65 @@ EOF
 [[ -e c/$test_file ]] && fail "closed pipe: the test file was left"
 grep -q 'could not write' err.txt && fail "closed pipe: $(cat err.txt)"
 
-# --help is plain text: the switches, every "--" option, the drive
-# variables and the statuses, with a pointer to the manual.
+# --help is plain text: the switches, every "--" option of the table
+# (vn_option_table), the drive variables and the statuses, with a pointer to
+# the manual.
+option_table=$("$VN_TOOLS_DIR/vn_option_table")
+[[ -n $option_table ]] || fail "no table of options from vn_option_table"
 vn --help >help.txt
-for want in '/D:d' '/?' '--export-json FILE' '--export-csv FILE' '--export-markdown FILE' \
-  '--export-html FILE' '--cold' '--write-through' '--latency' '--runs N' '--warmup K' '--compare FILE...' '--version' 'VN_DRIVE_x=DIR' 'Exit status:' '5 to 76' 'man vn'; do
+while IFS='|' read -r name _ value_name _; do
+  heading="$name${value_name:+ $value_name}"
+  grep -qE -- "^  ${heading//./\\.}(  |\$)" help.txt || fail "--help: no [$heading]"
+done <<<"$option_table"
+for want in '/D:d' '/?' 'VN_DRIVE_x=DIR' 'Exit status:' '5 to 76' 'man vn'; do
   grep -qF -- "$want" help.txt || fail "--help: no [$want]"
 done
 LC_ALL=C grep -q '[^ -~]' help.txt && fail "--help: bytes that are not plain text"
 awk 'length > 80 { bad = bad " " NR } END { if (bad) { print bad; exit 1 } }' help.txt >/dev/null ||
   fail "--help: lines longer than 80 columns"
+
+# Every option of the table refused as its row says: given twice (unless it
+# may repeat), without its value or with one out of bounds, with a value
+# where it takes none, beside --compare when only a run takes it, without
+# --compare when only a comparison does, without the option it needs;
+# status 2, one line.
+option_refusals() {
+  local name value value_name lowest highest use repeatable needs good what
+  while IFS='|' read -r name value value_name lowest highest use repeatable needs; do
+    case $value in
+      none) good="" ;;
+      file) good=" /dev/null" ;;
+      name) good=" box" ;;
+      count | number) good=" $lowest" ;;
+      percent) good=" $highest%" ;;
+      files) good=" a.json b.json" ;;
+    esac
+    [[ $repeatable == no ]] &&
+      echo "$name twice|2|vn: $name is given more than once|vn /D:C /N:3 $name$good $name$good"
+    echo "$name misspelt|2|vn: unknown option ${name}x|vn /D:C /N:3 ${name}x"
+    case $value in
+      none) echo "$name with a value|2|vn: unknown option $name=1|vn /D:C /N:3 $name=1" ;;
+      file) echo "$name without its file|2|vn: $name needs a file name (or - for standard output)|vn /D:C /N:3 $name" ;;
+      count)
+        echo "$name past its bounds|2|vn: $name needs a whole number from $lowest to $highest|vn /D:C /N:3 $name=$((highest + 1))"
+        echo "$name without its number|2|vn: $name needs a whole number from $lowest to $highest|vn /D:C /N:3 $name" ;;
+      name) echo "$name without its name|2|vn: $name needs a name|vn /D:C /N:3 $name=" ;;
+      number | percent)
+        [[ $value == number ]] && what="a number" || what="a percentage"
+        echo "$name past its bounds|2|vn: $name needs $what from $lowest to $highest|vn /D:C /N:3 $name $((highest + 1))"
+        echo "$name below its bounds|2|vn: $name needs $what from $lowest to $highest|vn /D:C /N:3 $name -1"
+        echo "$name not a number|2|vn: $name needs $what from $lowest to $highest|vn /D:C /N:3 $name 5x" ;;
+    esac
+    [[ $use == run ]] &&
+      echo "$name beside --compare|2|vn: --compare runs no test: leave out $name|vn --compare a.json b.json $name$good"
+    [[ $use == compare ]] &&
+      echo "$name without --compare|2|vn: $name goes with --compare|vn /D:C /N:3 $name$good"
+    [[ -n $needs ]] &&
+      echo "$name without $needs|2|vn: $name needs $needs|vn /D:C /N:3 $name$good"
+  done <<<"$option_table"
+}
+run_table < <(option_refusals)
+[[ -e c/$test_file ]] && fail "a refused option made a test file"
 
 # A shell loop over drives stops at the first that fails, as does a script
 # under set -e.
@@ -199,15 +248,11 @@ kill -TERM "$pid"
 wait "$pid"
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: full and read-only drives left out"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "not root: full and read-only drives left out"
 fi
 if ! mount_tmpfs "$work/full" size=64k || ! mount_tmpfs "$work/ro" ro,size=64k ||
   ! mount_tmpfs "$work/reports" size=64k; then
-  echo "cannot mount tmpfs: full and read-only drives left out"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "cannot mount tmpfs: full and read-only drives left out"
 fi
 # The reports' tmpfs filled up: its directory can be written in, as the
 # check before the run sees, but a report does not fit.

@@ -53,7 +53,7 @@ if [[ $on_tmpfs == yes ]]; then
   [[ $(jq -r .drive.mount_super_options "$work/odd.json") == *size=1024k* ]] ||
     fail "tmpfs super options: $(jq -c .drive.mount_super_options "$work/odd.json")"
 else
-  echo "not root or no tmpfs: the mount source with a line end is skipped"
+  skip_part "not root or no tmpfs: the mount source with a line end is left out"
 fi
 
 # The Markdown: the name stays in the first line, escaped; no heading, no
@@ -67,7 +67,7 @@ expect_equal "Markdown table rows" 14 "$(grep -c '^|' "$work/odd.md")"
 # and have no rates: blank cells, null in the JSON, empty CSV fields.
 [[ $(head -n 1 "$work/odd.md") == *"; 1 record of 34 bytes,"* ]] || fail "Markdown: not \"1 record\""
 expect_equal "no-record rows without rates" 2 \
-  "$(grep -cE '^\| (Crescendo|Butterfly) Read \| 0 \| [0-9.]+ \| 0 \|  \|  \| [^|]* \| [^|]* \| [^|]* \|$' "$work/odd.md")"
+  "$(grep -cE '^\| (Crescendo|Butterfly) Read \| 0 \| [0-9.]+ \| 0 \|  \|  \|  \| [^|]* \| [^|]* \| [^|]* \|$' "$work/odd.md")"
 expect_equal "no-record rates" '[[0,null,null,null],[0,null,null,null]]' \
   "$(jq -c '[.tests[] | select(.records == 0) | [.records, .records_per_second, .mib_per_second, .microseconds_per_record]]' "$work/odd.json")"
 expect_equal "no-record CSV rates" $'Crescendo Read,,,\nButterfly Read,,,' \
@@ -83,13 +83,14 @@ if [[ -n $browser ]]; then
   [[ $(grep -o '<dt>Directory</dt><dd>[^<]*</dd>' "$work/dom.html") == \
      "<dt>Directory</dt><dd>$(realpath "$work")"'/md\n\n# Injected | &lt;b&gt;x \xff\xfe</dd>' ]] ||
     fail "the page's directory: $(grep -o '<dt>Directory</dt><dd>.*' "$work/dom.html" | head -n 2)"
-  tags() { grep -o '<[a-z0-9]*' "$1" | sort | uniq -c; }
+  # The bar chart's ticks depend on the two runs' rates: left out.
+  tags() { sed -E 's|<line class="grid"[^>]*>(</line>)?||g; s|<text class="tick"[^>]*>[^<]*</text>||g' "$1" | grep -o '<[a-z0-9]*' | sort | uniq -c; }
   VN_DRIVE_E="$work/c" timeout 60 "$VN_BIN" /D:E /N:1 --export-html "$work/plain.html" </dev/null >/dev/null
   timeout 120 "$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$work/profile" \
     --dump-dom "file://$work/plain.html" >"$work/plain_dom.html" 2>>"$work/browser.log"
   expect_equal "the page's elements" "$(tags "$work/plain_dom.html")" "$(tags "$work/dom.html")"
 else
-  echo "no headless Chromium: the rendered page is not looked at"
+  skip_part "no headless Chromium: the rendered page is not looked at"
 fi
 
 # --- The drive's own and its file system's options, as the mount table
@@ -99,6 +100,8 @@ if command -v findmnt >/dev/null 2>&1; then
   expect_equal "mount and file system options" \
     "$(findmnt -n -o VFS-OPTIONS -T "$work/c") $(findmnt -n -o FS-OPTIONS -T "$work/c")" \
     "$(jq -r '"\(.drive.mount_options) \(.drive.mount_super_options)"' "$work/c.json")"
+else
+  skip_part "findmnt is not installed: the mount options are not compared"
 fi
 
 # --- An ending that shows only the bell (eleven "/": error 9): the name.

@@ -161,7 +161,7 @@ if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null;
   cmp -s "$work/calls_plain.txt" "$work/calls_with.txt" ||
     fail "calls differ with exports: $(diff "$work/calls_plain.txt" "$work/calls_with.txt" | head -4 | tr '\n' '|')"
 else
-  echo "strace cannot trace here: the counts against strace are skipped"
+  skip_part "strace cannot trace here: the counts against strace are left out"
 fi
 
 # --- Bad options: one line on standard error naming the option, status 2,
@@ -215,12 +215,12 @@ jq_problems "break" "$work/break.json" '
 rm -f "$test_file"
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: the full and read-only drives are skipped"
+  skip_part "not root: the full and read-only drives are left out"
   finish
 fi
 if ! mount_tmpfs "$work/full" size=64k || ! mount_tmpfs "$work/ro" ro,size=64k ||
    ! mount_tmpfs "$work/filled" size=64k; then
-  echo "cannot mount tmpfs: the full and read-only drives are skipped"
+  skip_part "cannot mount tmpfs: the full and read-only drives are left out"
   finish
 fi
 

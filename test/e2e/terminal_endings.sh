@@ -151,14 +151,10 @@ fi
 
 # --- A full drive: two bells, each sent after the text before it -----------
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: the full drive is skipped"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "not root: the full drive is left out"
 fi
 mount_tmpfs "$work/full" size=64k || {
-  echo "cannot mount tmpfs: the full drive is skipped"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "cannot mount tmpfs: the full drive is left out"
 }
 start_shell 80 25 VN_DRIVE_F="$work/full"
 T pipe-pane -o "cat >> $work/full.out"

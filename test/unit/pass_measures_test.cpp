@@ -24,7 +24,7 @@ TEST(PassMeasures, LoopPassesCountTheLoopsBodies) {
 TEST(PassMeasures, NotesKeepTheTransfersOfTheTestAlone) {
   RunMeasures measures;
   note_pass(measures, PassKind::kButterflyRead, 1, 1'000, 251'000, 2, TransferCounts{2, 0, 1, 34},
-            nullptr);
+            nullptr, nullptr);
   ASSERT_EQ(measures.test_count, 1);
   const PassMeasure& test = measures.tests[0];
   EXPECT_EQ(test.kind, PassKind::kButterflyRead);
