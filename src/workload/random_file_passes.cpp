@@ -39,10 +39,7 @@ void run_random_file_creation(const RunSettings& settings, RunContext& run) {
     write_test_record(settings, record);
     test.lap();
   }
-  const std::int32_t elapsed = test.stop();
-  print_text_at(kPass.row, 1, blank_run(79));
-  print_text_at(kPass.row, 5, kPass.label);
-  print_long_at(kPass.row, 30, elapsed);
+  show_pass_time(kPass, test.stop());
   const auto size = static_cast<float>(test_file_size());
   print_text_at(kPass.row, 50, "Size: ");
   print_single_at(kPass.row, 60, size);

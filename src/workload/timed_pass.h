@@ -97,7 +97,9 @@ class TimedPass {
   // Notes the test in the run's measures (note_pass) with `records` lines
   // or records and the transfers of its span.
   void note(std::int64_t records) const {
-    note_pass(*measures_, kind_, elapsed_, start_ns_, end_ns_, records, transfers_, histogram_,
+    // A copy: no member's address is passed on (see above).
+    const TransferCounts transfers = transfers_;
+    note_pass(*measures_, kind_, elapsed_, start_ns_, end_ns_, records, transfers, histogram_,
               timeline_);
   }
 
