@@ -17,6 +17,7 @@
 
 #include "clock/clock.h"
 #include "console/console.h"
+#include "console/silent_console.h"
 #include "files/channel_table.h"
 #include "files/drive_map.h"
 #include "files/file_deletion.h"
@@ -28,8 +29,6 @@
 #include "workload/pass_table.h"
 #include "workload/run_context.h"
 #include "workload/run_settings.h"
-
-#include "idle_console.h"
 
 namespace {
 
@@ -119,7 +118,7 @@ template <typename Loop>
 void run_loop(benchmark::State& state, Loop loop) {
   NullRun run;
   NoKeys keys;
-  IdleDisplay terminal;
+  SilentDisplay terminal(true);
   std::unique_ptr<Display> stream;
   int null_fd = -1;
   if (state.range(0) == 0) {

@@ -199,6 +199,7 @@ Json ending_json(const ReportEnding& ending) {
     json["number"] = ending.number;
     put_text(json, "message", ending.message);
     json["name"] = ending.name;
+    put_text(json, "cause", ending.cause);
   }
   return json;
 }

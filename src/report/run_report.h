@@ -75,6 +75,7 @@ struct ReportEnding {
   int number = 0;    // for an error: its number and the text it showed
   std::string message;
   std::string name;  // for an error: its name in the program's table ("Permission denied")
+  std::string cause = {};  // for an error: what went wrong ("drive C is read-only")
 };
 
 struct RunReport {

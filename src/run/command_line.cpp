@@ -64,6 +64,16 @@ std::string trim_blanks(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// The number `value` of switch `token` ("/N:500"); a number it cannot be
+// is raised with the switch named in its cause.
+float switch_number(const std::string& token, std::string_view value) {
+  try {
+    return to_single_field(text_to_number(value));
+  } catch (const RunError& refused) {
+    raise_error(refused.number(), refused.where(), token + ": " + refused.cause());
+  }
+}
+
 bool is_drive_switch(const std::string& token) {
   return token.size() > 3 && token.starts_with("/D:");
 }
@@ -80,8 +90,19 @@ void examine_token(const std::string& slot) {
   // The last character, not the one after the colon: "/D:EF" tests F and
   // "/D:E:" a drive ":", as the switch has always been read.
   if (is_drive_switch(token)) settings.drive_letter = token.substr(token.size() - 1);
-  if (prefix == "/N:") settings.record_count = to_single_field(text_to_number(value));
-  if (prefix == "/F:") settings.sample_size = to_single_field(text_to_number(value));
+  if (prefix == "/N:") settings.record_count = switch_number(token, value);
+  if (prefix == "/F:") settings.sample_size = switch_number(token, value);
+}
+
+// True when the switches in `raw_tail` give the drive, read as
+// parse_command_line reads them (within the ten pieces it cuts).
+bool switches_give_drive(std::string_view raw_tail) {
+  std::string tail = prepare_tail(raw_tail);
+  const int pieces = std::min(slashes_in(tail), kTokenSlots);
+  for (int k = 1; k <= pieces; ++k) {
+    if (is_drive_switch(trim_blanks(cut_piece(tail)))) return true;
+  }
+  return false;
 }
 
 void note_problem(CommandWords& words, std::string problem) {
@@ -134,7 +155,8 @@ void take_option(CommandWords& words, const ProgramOption& option, bool& given,
 }
 
 // The refusals that look at the whole command line: what may not stand
-// beside --compare, what needs it, then an option without the one it needs.
+// beside --compare, what needs it, then an option without the one it
+// needs, and --quiet with no drive given, as no prompt can ask for one.
 void check_options_together(CommandWords& words, const std::vector<bool>& given) {
   const std::span<const ProgramOption> options = program_options();
   if (words.compare && !words.tail.empty()) {
@@ -155,6 +177,9 @@ void check_options_together(CommandWords& words, const std::vector<bool>& given)
     if (given[k] && needs != nullptr && !given[program_option_named(needs) - options.data()]) {
       note_problem(words, std::string(options[k].name) + " needs " + needs);
     }
+  }
+  if (words.quiet && !words.compare && !switches_give_drive(words.tail)) {
+    note_problem(words, "--quiet needs the drive given with /D: (no prompt can ask for it)");
   }
 }
 
@@ -188,6 +213,13 @@ CommandWords read_command_words(int argc, char** argv) {
   return words;
 }
 
+bool reports_on_standard_output(const CommandWords& words) {
+  for (const ExportTarget& target : words.exports) {
+    if (target.file == "-") return true;
+  }
+  return false;
+}
+
 void parse_command_line(std::string_view raw_tail) {
   check_break();
   std::string tail = prepare_tail(raw_tail);
@@ -197,7 +229,11 @@ void parse_command_line(std::string_view raw_tail) {
   std::array<std::string, kTokenSlots + 1> switch_tokens;  // slot 0 unused
   for (int k = 1; k <= slash_count; ++k) {
     check_break();
-    if (k > kTokenSlots) raise_error(error::kSubscriptOutOfRange, "parse_command_line");
+    if (k > kTokenSlots) {
+      raise_error(error::kSubscriptOutOfRange, "parse_command_line",
+                  std::to_string(slash_count) + " \"/\" on the command line (at most " +
+                      std::to_string(kTokenSlots) + ")");
+    }
     switch_tokens[k] = cut_piece(tail);
   }
   for (int k = 1; k <= slash_count; ++k) examine_token(switch_tokens[k]);

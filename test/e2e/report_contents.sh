@@ -104,10 +104,11 @@ else
   skip_part "findmnt is not installed: the mount options are not compared"
 fi
 
-# --- An ending that shows only the bell (eleven "/": error 9): the name.
+# --- An ending that shows only the bell (eleven "/": error 9): the name
+# and the cause.
 VN_DRIVE_C="$work/c" timeout 10 "$VN_BIN" /S /S /S /S /S /S /S /S /S /S /S --export-json "$work/e9.json" \
   </dev/null >"$work/out.txt"
-expect_equal "bell-only ending" '{"kind":"error","number":9,"message":"","name":"Subscript out of range"}' \
+expect_equal "bell-only ending" '{"kind":"error","number":9,"message":"","name":"Subscript out of range","cause":"11 \"/\" on the command line (at most 10)"}' \
   "$(jq -c .ending "$work/e9.json")"
 
 # --- /F:-3 makes the record length -1: refused at the first opening as
@@ -116,7 +117,7 @@ for switch in /F:-2 /F:-3; do
   VN_DRIVE_C="$work/c" timeout 10 "$VN_BIN" /D:C /N:2 $switch --export-json "$work/f.json" </dev/null >"$work/out.txt"
   expect_equal "$switch: the end of the stream" "$(printf 'team\r\n\a' | od -An -c)" "$(tail -c 7 "$work/out.txt" | od -An -c)"
   [[ -e $test_file ]] && fail "$switch made a test file"
-  expect_equal "$switch: the report" '[[],{"kind":"error","number":5,"message":"","name":"Illegal function call"}]' \
+  expect_equal "$switch: the report" '[[],{"kind":"error","number":5,"message":"","name":"Illegal function call","cause":"a record length outside 1 to 32767"}]' \
     "$(jq -c '[.tests, .ending]' "$work/f.json")"
 done
 expect_equal "/F:-3: the record length shown" "-1 " "$(tr -d '\r' <"$work/out.txt" | sed -n '/^Sample Record Size/{n;p}')"

@@ -92,14 +92,16 @@ TEST(JsonReport, ReadingsAroundEachTest) {
 TEST(JsonReport, EndingsAndOddText) {
   RunReport report = sample_report();
   report.settings.record_count = 7.5;
-  report.ending = {"error", 61, "Drive:  C is full.\nWish to continue", "Disk full"};
+  report.ending = {"error", 61, "Drive:  C is full.\nWish to continue", "Disk full",
+                   "drive C is full"};
   report.drive.directory = std::string("/srv/\xff\xfe");  // not UTF-8
   const json doc = json::parse(json_report(report));
   EXPECT_EQ(doc["settings"]["record_count"], 7.5);
   EXPECT_EQ(doc["ending"], (json{{"kind", "error"},
                                  {"number", 61},
                                  {"message", "Drive:  C is full.\nWish to continue"},
-                                 {"name", "Disk full"}}));
+                                 {"name", "Disk full"},
+                                 {"cause", "drive C is full"}}));
   EXPECT_EQ(doc["drive"]["directory"], "/srv/\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(doc["drive"]["directory_bytes"], "/srv/%FF%FE");
   // A UTF-8 text has no bytes field: its JSON string is exact.
@@ -143,6 +145,7 @@ TEST(JsonReport, OutsideTextsKeepTheirBytes) {
       check(doc["drive"], key);
     }
     check(doc["ending"], "message");
+    check(doc["ending"], "cause");
     EXPECT_EQ(doc["command_line"][1], utf8_or_replacement(hostile.text));
     if (utf8) {
       EXPECT_FALSE(doc.contains("command_line_bytes"));

@@ -99,7 +99,7 @@ inline RunReport hostile_report(const std::string& text) {
   report.drive.mount_options = text;
   report.drive.mount_super_options = text;
   report.drive.device_model = text;
-  report.ending = {"error", 61, text, "Disk full"};
+  report.ending = {"error", 61, text, "Disk full", text};
   return report;
 }
 
