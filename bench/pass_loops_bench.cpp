@@ -17,6 +17,7 @@
 #include "clock/clock.h"
 #include "clock/random_generator.h"
 #include "console/console.h"
+#include "console/silent_console.h"
 #include "files/channel_table.h"
 #include "files/drive_map.h"
 #include "files/file_deletion.h"
@@ -30,8 +31,6 @@
 #include "workload/random_read_write.h"
 #include "workload/run_settings.h"
 #include "workload/sequential_group.h"
-
-#include "idle_console.h"
 
 namespace {
 
@@ -117,7 +116,7 @@ template <typename Loop>
 void run_loop(benchmark::State& state, Loop loop) {
   NullRun run;
   NoKeys keys;
-  IdleDisplay terminal;
+  SilentDisplay terminal(true);
   std::unique_ptr<Display> stream;
   int null_fd = -1;
   if (state.range(0) == 0) {

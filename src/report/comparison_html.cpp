@@ -1,11 +1,12 @@
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/version.h"
 #include "report/comparison_writers.h"
 #include "report/html_page.h"
-#include "report/html_report.h"
 #include "report/rate_axis.h"
 #include "report/report_text.h"
 
@@ -19,6 +20,8 @@ h1 { font-size: 22px; margin: 0 0 8px; }
 th.report { text-align: center; border-left: 2px solid #fff; white-space: normal;
             overflow-wrap: anywhere; }
 thead tr + tr th:first-child { text-align: right; }
+thead tr + tr th { white-space: normal; }
+td.ratio { white-space: normal; }
 td.noise { color: #6a7080; }
 td.outlier { color: #b3261e; font-weight: bold; }
 svg text.small { font-size: 10px; }
@@ -53,6 +56,23 @@ std::string cell(const std::string& text, const char* class_name = nullptr) {
 
 std::string number(double value) { return fixed_number(value, 3); }
 
+// A ratio's cell (`mark` "noise", "outlier" or none), which may wrap where
+// the table is too wide for the window: after its figure and at its comma,
+// never inside "1.24x ± 0.25", "within noise" or "the median".
+std::string ratio_cell(const std::string& phrase, const char* mark) {
+  static constexpr std::pair<std::string_view, std::string_view> kHeld[] = {
+      {" ± ", "&nbsp;±&nbsp;"}, {"within noise", "within&nbsp;noise"},
+      {"the median", "the&nbsp;median"}};
+  std::string html = html_escaped(phrase);
+  for (const auto& [plain, held] : kHeld) {
+    for (std::size_t at = html.find(plain); at != std::string::npos;
+         at = html.find(plain, at + held.size())) {
+      html.replace(at, plain.size(), held);
+    }
+  }
+  return cell(html, mark ? (std::string("ratio ") + mark).c_str() : "ratio");
+}
+
 // The table scrolls in its box, the test's name held at the left, so that
 // twenty reports stay readable in a narrow window.
 std::string table(const Comparison& comparison) {
@@ -80,13 +100,12 @@ std::string table(const Comparison& comparison) {
       html += cell(result ? readable_number(saved_mib_per_second(*result)) : "");
       if (i > 0) {
         const std::optional<RatioToFirst>& ratio = row.ratios[i];
-        html += ratio ? cell(html_escaped(ratio_phrase(*ratio)), ratio->within_noise ? "noise" : nullptr)
+        html += ratio ? ratio_cell(ratio_phrase(*ratio), ratio->within_noise ? "noise" : nullptr)
                       : cell("");
       }
       if (!median) continue;
       const std::optional<RatioToMedian>& to_median = row.to_median[i];
-      html += to_median ? cell(html_escaped(median_phrase(*to_median)),
-                               to_median->outlier ? "outlier" : nullptr)
+      html += to_median ? ratio_cell(median_phrase(*to_median), to_median->outlier ? "outlier" : nullptr)
                         : cell("");
     }
     html += "</tr>\n";

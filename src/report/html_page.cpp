@@ -1,5 +1,6 @@
 #include "report/html_page.h"
 
+#include "report/outside_text.h"
 #include "report/report_text.h"
 
 namespace {
@@ -13,7 +14,7 @@ p { margin: 0 0 4px; color: #3c4353; }
 .table-box td:first-child { background: #fff; }
 .table-box tr.total td:first-child { background: #f4f5f9; }
 table { border-collapse: collapse; font-size: 14px; background: #fff; }
-th, td { padding: 4px 9px; border-bottom: 1px solid #e3e5ec; text-align: right; white-space: nowrap; }
+th, td { padding: 4px 7px; border-bottom: 1px solid #e3e5ec; text-align: right; white-space: nowrap; }
 th { background: #eef0f5; font-weight: 600; }
 th:first-child, td:first-child { text-align: left; }
 td { font-variant-numeric: tabular-nums; }
@@ -32,6 +33,21 @@ line.axis { stroke: #6a7080; stroke-width: 1; }
 )";
 
 }  // namespace
+
+std::string html_escaped(const std::string& text) {
+  std::string out;
+  for (char c : printable_text(text)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
 
 std::string html_page_head(const std::string& title, const char* own_style) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"

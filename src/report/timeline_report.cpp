@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "report/csv_report.h"
-#include "report/html_report.h"
+#include "report/html_page.h"
 #include "report/report_text.h"
 
 ReportTimeline report_timeline(const PassTimeline& timeline) {

@@ -94,6 +94,17 @@ void examine_token(const std::string& slot) {
   if (prefix == "/F:") settings.sample_size = switch_number(token, value);
 }
 
+// True when the switches in `raw_tail` give the drive, read as
+// parse_command_line reads them (within the ten pieces it cuts).
+bool switches_give_drive(std::string_view raw_tail) {
+  std::string tail = prepare_tail(raw_tail);
+  const int pieces = std::min(slashes_in(tail), kTokenSlots);
+  for (int k = 1; k <= pieces; ++k) {
+    if (is_drive_switch(trim_blanks(cut_piece(tail)))) return true;
+  }
+  return false;
+}
+
 void note_problem(CommandWords& words, std::string problem) {
   if (words.problem.empty()) words.problem = std::move(problem);
 }
@@ -144,7 +155,8 @@ void take_option(CommandWords& words, const ProgramOption& option, bool& given,
 }
 
 // The refusals that look at the whole command line: what may not stand
-// beside --compare, what needs it, then an option without the one it needs.
+// beside --compare, what needs it, then an option without the one it
+// needs, and --quiet with no drive given, as no prompt can ask for one.
 void check_options_together(CommandWords& words, const std::vector<bool>& given) {
   const std::span<const ProgramOption> options = program_options();
   if (words.compare && !words.tail.empty()) {
@@ -165,6 +177,9 @@ void check_options_together(CommandWords& words, const std::vector<bool>& given)
     if (given[k] && needs != nullptr && !given[program_option_named(needs) - options.data()]) {
       note_problem(words, std::string(options[k].name) + " needs " + needs);
     }
+  }
+  if (words.quiet && !words.compare && !switches_give_drive(words.tail)) {
+    note_problem(words, "--quiet needs the drive given with /D: (no prompt can ask for it)");
   }
 }
 
@@ -196,6 +211,13 @@ CommandWords read_command_words(int argc, char** argv) {
   }
   check_options_together(words, given);
   return words;
+}
+
+bool reports_on_standard_output(const CommandWords& words) {
+  for (const ExportTarget& target : words.exports) {
+    if (target.file == "-") return true;
+  }
+  return false;
 }
 
 void parse_command_line(std::string_view raw_tail) {

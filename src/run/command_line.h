@@ -38,6 +38,7 @@ struct CommandWords {
   bool write_through = false;  // --write-through
   bool latency = false;        // --latency
   bool timeline = false;       // --timeline
+  bool quiet = false;          // --quiet: no screen, only the reports and the status
   std::string host_name;       // --host-name NAME: the report's host.name
   std::vector<std::string> arguments;  // every word as given, for the report
   std::vector<ExportTarget> exports;   // in the order given
@@ -63,9 +64,14 @@ struct CommandWords {
 // "--compare=FILE" its first). Every other word that begins with "--" is
 // unknown. An option given twice, a value missing or out of bounds, a
 // switch or an option of a run beside --compare, an option of --compare
-// without it, and an option without the one it needs are refused. The
-// first problem met is kept.
+// without it, an option without the one it needs, and --quiet without a
+// drive among the switches are refused. The first problem met is kept.
 CommandWords read_command_words(int argc, char** argv);
+
+// True when a report goes to standard output ("-"), which then holds the
+// reports alone: the screen, or the table of --compare, goes to standard
+// error.
+bool reports_on_standard_output(const CommandWords& words);
 
 // Cuts `tail` into pieces at blanks, one per "/", and examines them into the
 // run settings; "/?" shows the usage screen, which ends the program. More

@@ -31,6 +31,11 @@ constexpr ProgramOption kOptions[] = {
      .value_name = "FILE",
      .help = "a self-contained HTML page with a chart of the rates",
      .take = [](CommandWords& w, Values file, double) { take_export(w, ExportFormat::kHtml, file); }},
+    {.name = "--quiet",
+     .use = OptionUse::kRun,
+     .help = "no screen, no stream, no bell: only the reports and\n"
+             "the exit status; the drive must be given with /D:",
+     .take = [](CommandWords& w, Values, double) { w.quiet = true; }},
     {.name = "--cold",
      .use = OptionUse::kRun,
      .help = "the test file's cached pages dropped before each test,\n"

@@ -1,12 +1,14 @@
 #include "run/report_comparison_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/report_files.h"
+#include "host/write_fully.h"
 #include "host/whole_files.h"
 #include "report/comparison_writers.h"
 #include "report/report_comparison.h"
@@ -96,12 +98,18 @@ int compare_saved_reports(const CommandWords& words) {
   }
   const Comparison comparison = compare_reports(std::move(reports), words.outlier_ratio);
   int status = 0;
-  ReportFile standard_output;
-  prepare_report_file("-", standard_output);
-  if (const std::string failure = write_report_file(standard_output, comparison_markdown(comparison));
-      !failure.empty()) {
-    tell_user("--compare: could not write to standard output: " + failure);
-    status = kUnwrittenStatus;
+  if (reports_on_standard_output(words)) {
+    // Standard output holds the reports alone; the table goes beside them.
+    const std::string table = comparison_markdown(comparison);
+    if (!write_fully(STDERR_FILENO, table.data(), table.size())) status = kUnwrittenStatus;
+  } else {
+    ReportFile standard_output;
+    prepare_report_file("-", standard_output);
+    if (const std::string failure = write_report_file(standard_output, comparison_markdown(comparison));
+        !failure.empty()) {
+      tell_user("--compare: could not write to standard output: " + failure);
+      status = kUnwrittenStatus;
+    }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const ExportTarget& target = words.exports[i];

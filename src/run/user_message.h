@@ -26,9 +26,10 @@ inline bool output_failure_to_tell(int number) {
   return number != 0 && number != EPIPE && number != EINTR;
 }
 
-// The line for a standard output that failed with `number`.
-inline void tell_output_failure(int number) {
-  tell_user(std::string("could not write standard output: ") + std::strerror(number));
+// The line for an output that failed with `number`: standard output, or
+// standard error when the screen went there.
+inline void tell_output_failure(int number, const char* output = "standard output") {
+  tell_user(std::string("could not write ") + output + ": " + std::strerror(number));
 }
 
 // Writes `text` to standard output; false, after the line that says why,

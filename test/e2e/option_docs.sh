@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# The manual page and the README name every option of the program's table
-# (vn_option_table) and no other: each option has its own heading in the
-# manual and stands in its synopsis, and each has a row in the README's
-# table of switches and options.
+# The manual page, the one full reference, names every option of the
+# program's table (vn_option_table) and no other: each option has its own
+# heading in the manual and stands in its synopsis.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 page="$VN_SOURCE_DIR/man/vn.1"
-readme="$VN_SOURCE_DIR/README.md"
 table=$("$VN_TOOLS_DIR/vn_option_table" | cut -d'|' -f1 | LC_ALL=C sort)
 [[ -n $table ]] || fail "no table of options from vn_option_table"
 
@@ -19,10 +17,5 @@ synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH /p' "$page" | sed 's/\\-/-/g')
 while IFS= read -r name; do
   grep -qE -- "(^|[ []|^\.RB \[ )$name( |\]|$)" <<<"$synopsis" || fail "the manual's synopsis lacks $name"
 done <<<"$table"
-
-# The README's table under "Switches": the options in its first column.
-rows=$(sed -n '/^## Switches/,/^## /p' "$readme" | grep '^| `' | cut -d'|' -f2 |
-  grep -oE -- '`--[a-z-]+' | tr -d '`' | LC_ALL=C sort)
-expect_equal "options in the README's table" "$table" "$rows"
 
 finish

@@ -129,5 +129,13 @@ grep -q '<meta name="viewport" content="width=device-width, initial-scale=1">' "
 expect_good_layout "$work/r.html" report_screen
 expect_good_layout "$work/l.html" report_latency_screen
 expect_good_layout "$work/w.html" report_runs_screen
+# Whole on a laptop's screen but for the widest table, which scrolls in its
+# box there; whole on a wide screen.
+for page in r l; do
+  expect_equal "boxes that scroll in $page.html at 1280 px" "" "$(boxes_that_scroll "$work/$page.html" 1280x800)"
+done
+for page in r l w; do
+  expect_equal "boxes that scroll in $page.html at 1920 px" "" "$(boxes_that_scroll "$work/$page.html" 1920x1080)"
+done
 
 finish

@@ -171,5 +171,7 @@ timeout 20 "$VN_BIN" --compare runs.json e.json s.json cold.json --export-html f
 grep -q '<meta name="viewport" content="width=device-width, initial-scale=1">' four.html ||
   fail "no viewport in the page"
 expect_good_layout "$work/out/four.html" comparison_screen
+expect_equal "boxes that scroll with four reports at 1920 px" "" \
+  "$(boxes_that_scroll "$work/out/four.html" 1920x1080)"
 
 finish

@@ -172,13 +172,12 @@ expect_equal "earlier report kept under its other name" "an earlier report" "$(c
 expect_equal "new report" complete "$(jq -r .ending.kind "$work/reports/r.json")"
 expect_equal "files beside the report" "old r.json" "$(ls "$work/reports" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 
-# --- "-": the report follows the stream on standard output.
-held /D:C /N:5 --export-json - </dev/null >"$work/both.txt"
+# --- "-": standard output holds the report alone; the stream, byte for byte
+# what standard output holds without it, goes to standard error.
+held /D:C /N:5 --export-json - </dev/null >"$work/report.txt" 2>"$work/beside.txt"
 held /D:C /N:5 </dev/null >"$work/plain.txt"
-stream_size=$(stat -c %s "$work/plain.txt")
-cmp -s <(head -c "$stream_size" "$work/both.txt") "$work/plain.txt" || fail "-: the stream does not come first, unchanged"
-expect_equal "-: the report after the stream" 9 \
-  "$(tail -c +"$((stream_size + 1))" "$work/both.txt" | jq '.tests | length')"
+cmp -s "$work/beside.txt" "$work/plain.txt" || fail "-: standard error is not the stream, unchanged"
+expect_equal "-: the report alone" 9 "$(jq '.tests | length' "$work/report.txt")"
 
 # --- A break during a quiet pass: the tests that finished, none after.
 rm -f "$test_file"
@@ -187,6 +186,8 @@ VN_DRIVE_C="$work/c" env --default-signal=INT "$VN_BIN" /D:C /N:300000 /R \
   --export-json "$work/break.json" </dev/null >/dev/null &
 pid=$!
 wait_for_size "$test_file" $((300000 * 34)) 20
+# The file is whole with the creation's last write; the pass ends just after.
+sleep 0.5
 kill -INT "$pid"
 wait "$pid"
 expect_equal "break status" 130 "$?"

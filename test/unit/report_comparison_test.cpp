@@ -206,7 +206,7 @@ TEST(ReportComparison, OutliersAgainstTheMedian) {
             std::string::npos);
   const std::string html = comparison_html(comparison);
   EXPECT_NE(html.find("<th>against the median</th>"), std::string::npos);
-  EXPECT_NE(html.find("<td class=\"outlier\">0.57x the median, outlier</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"ratio outlier\">0.57x the&nbsp;median, outlier</td>"), std::string::npos);
   EXPECT_NE(html.find("<span class=\"key\" style=\"--colour: #3b6fd4\">alpha</span>"),
             std::string::npos);
 }

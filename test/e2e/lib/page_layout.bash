@@ -31,3 +31,12 @@ expect_good_layout() {
       "file://$page" >/dev/null 2>>"$work/browser.log" || fail "no screenshot of $page at $size"
   done
 }
+
+# boxes_that_scroll PAGE WIDTHxHEIGHT: the boxes of PAGE that scroll
+# sideways at that size, as the last expect_good_layout of it found them
+# ("div.table-box 2401 px in 1848, ..."); nothing when none does.
+boxes_that_scroll() {
+  local dom="$work/layout_$(basename "$1" .html)_$2.html.dom"
+  [[ -s $dom ]] || { echo "no layout of $1 at $2"; return; }
+  grep -o 'data-scrolling="[^"]*"' "$dom" | sed -E 's/^data-scrolling="(.*)"$/\1/'
+}

@@ -2,7 +2,8 @@
 // is laid out, it lists in a pre element of its own every text or element
 // that reaches outside the viewport (or, inside a box that scrolls
 // sideways, outside that box's content), every text drawn smaller than
-// 9.5 pixels, and every two texts whose boxes overlap.
+// 9.5 pixels, and every two texts whose boxes overlap; and in its
+// data-scrolling the boxes that scroll sideways.
 (() => {
   const problems = [];
   const width = document.documentElement.clientWidth;
@@ -70,5 +71,10 @@
   const out = document.createElement('pre');
   out.id = 'layout-problems';
   out.textContent = problems.join('\n');
+  // The boxes whose content is wider than they are, for a test that wants
+  // a table whole at some width.
+  out.dataset.scrolling = [...document.querySelectorAll('*')]
+    .filter((box) => ['auto', 'scroll'].includes(getComputedStyle(box).overflowX) && box.scrollWidth > box.clientWidth + 1)
+    .map((box) => `${name(box)} ${box.scrollWidth} px in ${box.clientWidth}`).join(', ');
   document.body.appendChild(out);
 })();

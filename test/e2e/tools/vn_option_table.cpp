@@ -1,6 +1,6 @@
 // Prints the table of the program's own "--" options, for the whole-program
-// tests that check the refusals, --help, the manual page and the README
-// against it. One line per option, in the table's order:
+// tests that check the refusals, --help and the manual page against it.
+// One line per option, in the table's order:
 //
 //   NAME|VALUE|VALUE_NAME|LOWEST|HIGHEST|USE|REPEATABLE|NEEDS
 //
