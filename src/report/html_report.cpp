@@ -8,6 +8,7 @@
 #include "report/report_columns.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
+#include "report/timeline_report.h"
 
 namespace {
 
