@@ -224,9 +224,6 @@ CommandWords read_command_words(int argc, char** argv) {
       words.tail += word;
     }
   }
-  if (words.compare && !words.tail.empty()) {
-    note_problem(words, "--compare runs no test: leave out " + words.tail);
-  }
   if (words.compare) {
     // The options that only a run can use.
     const std::pair<bool, const char*> run_options[] = {
@@ -237,6 +234,11 @@ CommandWords read_command_words(int argc, char** argv) {
     for (const auto& [given, name] : run_options) {
       if (given) note_problem(words, std::string("--compare runs no test: leave out ") + name);
     }
+  }
+  // After them: a report named after a run option joined the tail, and
+  // the fault is the option, not the report.
+  if (words.compare && !words.tail.empty()) {
+    note_problem(words, "--compare runs no test: leave out " + words.tail);
   }
   return words;
 }

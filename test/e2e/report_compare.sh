@@ -97,6 +97,7 @@ done <<'CASES'
 --compare|vn: --compare: no report named; it compares two or more
 /D:C --compare c.json e.json|vn: --compare runs no test: leave out /D:C
 --compare c.json --compare e.json|vn: --compare is given more than once
+--compare c.json --cold e.json|vn: --compare runs no test: leave out --cold
 CASES
 
 # --- The page in a real browser.
