@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <utility>
 
 #include "base/error_number.h"
 
@@ -149,7 +150,7 @@ double setting_value(float value) {
 
 ReportRun report_run(const RunMeasures& measures) { return run_of_measures(measures); }
 
-RunReport make_run_report(const RunSettings& settings, const std::vector<ReportRun>& runs,
+RunReport make_run_report(const RunSettings& settings, std::vector<ReportRun> runs,
                           const RunEnding& ending) {
   RunReport report;
   report.settings.drive = settings.drive_letter;
@@ -160,7 +161,7 @@ RunReport make_run_report(const RunSettings& settings, const std::vector<ReportR
   report.settings.cold = settings.cold;
   report.settings.write_through = settings.write_through;
   report.settings.latency = settings.latency;
-  report.runs = runs;
+  report.runs = std::move(runs);
   if (!report.runs.empty()) combine_runs(report);
   report.ending = ending_of(ending);
   return report;

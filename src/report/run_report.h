@@ -99,7 +99,7 @@ struct RunReport {
 // The settings, tests, totals and ending of the counted runs `runs` (one
 // without --runs; none when the run ended in a warm-up run), `ending` the
 // last run's; the caller adds the times, the command line and the facts.
-RunReport make_run_report(const RunSettings& settings, const std::vector<ReportRun>& runs,
+RunReport make_run_report(const RunSettings& settings, std::vector<ReportRun> runs,
                           const RunEnding& ending);
 
 // One run's tests (their latency included) and totals; the caller adds the

@@ -1,5 +1,6 @@
 #include "run/report_exports.h"
 
+#include <new>
 #include <vector>
 
 #include "base/program_end.h"
@@ -28,6 +29,7 @@ struct PlannedExports {
   int warmup = 0;
   int runs_asked = 1;
   std::vector<ReportRun> runs;  // the counted runs made so far, with their readings
+  bool out_of_memory = false;   // a run could not be kept: no report is written
 };
 
 PlannedExports& planned() {
@@ -43,6 +45,30 @@ std::string report_text(ExportFormat format, const RunReport& report) {
     case ExportFormat::kHtml: return html_report(report);
   }
   return "";
+}
+
+// Writes each report in turn; false when one could not be written.
+bool write_planned_exports(PlannedExports& exports) {
+  RunReport report = make_run_report(run_settings(), std::move(exports.runs), run_ending());
+  report.settings.runs = exports.runs_asked;
+  report.settings.warmup = exports.warmup;
+  report.started = exports.started;
+  report.ended = local_time_now();
+  report.command_line = exports.arguments;
+  report.drive = exports.drive;
+  if (const std::string guard = guard_description(); !guard.empty()) report.drive.guard = guard;
+  report.system = read_system_facts();
+  bool all_written = true;
+  for (std::size_t i = 0; i < exports.targets.size(); ++i) {
+    const ExportTarget& target = exports.targets[i];
+    const std::string failure = write_report_file(exports.files[i], report_text(target.format, report));
+    if (!failure.empty()) {
+      tell_user(std::string(export_option_name(target.format)) + ": could not write " +
+                target.file + ": " + failure);
+      all_written = false;
+    }
+  }
+  return all_written;
 }
 
 }  // namespace
@@ -85,14 +111,21 @@ void note_drive_before_run(const RunSettings& settings) {
   }
 }
 
-void keep_run_for_report() {
+bool keep_run_for_report() {
   PlannedExports& exports = planned();
-  if (exports.targets.empty()) return;
+  if (exports.targets.empty()) return true;
   // The readings and the latency histograms are the run's own: the next
   // run starts them anew.
-  ReportRun run = report_run(run_measures());
-  add_pass_readings(run.tests, run_measures());
-  exports.runs.push_back(std::move(run));
+  try {
+    ReportRun run = report_run(run_measures());
+    add_pass_readings(run.tests, run_measures());
+    exports.runs.push_back(std::move(run));
+  } catch (const std::bad_alloc&) {
+    exports.out_of_memory = true;
+    std::vector<ReportRun>().swap(exports.runs);
+    return false;
+  }
+  return true;
 }
 
 void discard_exports() {
@@ -109,24 +142,15 @@ bool write_exports() {
     discard_exports();
     return true;
   }
-  RunReport report = make_run_report(run_settings(), exports.runs, run_ending());
-  report.settings.runs = exports.runs_asked;
-  report.settings.warmup = exports.warmup;
-  report.started = exports.started;
-  report.ended = local_time_now();
-  report.command_line = exports.arguments;
-  report.drive = exports.drive;
-  if (const std::string guard = guard_description(); !guard.empty()) report.drive.guard = guard;
-  report.system = read_system_facts();
-  bool all_written = true;
-  for (std::size_t i = 0; i < exports.targets.size(); ++i) {
-    const ExportTarget& target = exports.targets[i];
-    const std::string failure = write_report_file(exports.files[i], report_text(target.format, report));
-    if (!failure.empty()) {
-      tell_user(std::string(export_option_name(target.format)) + ": could not write " +
-                target.file + ": " + failure);
-      all_written = false;
-    }
+  try {
+    if (!exports.out_of_memory) return write_planned_exports(exports);
+  } catch (const std::bad_alloc&) {
   }
-  return all_written;
+  // The reports not yet written are given up, their temporary files
+  // removed.
+  std::vector<ReportRun>().swap(exports.runs);
+  discard_exports();
+  tell_out_of_memory();
+  return false;
 }
+

@@ -31,12 +31,16 @@ bool exports_planned();
 void note_drive_before_run(const RunSettings& settings);
 
 // Keeps the measures of the run that just ended for the report, when a
-// report was asked for: each counted run of --runs, in turn.
-void keep_run_for_report();
+// report was asked for: each counted run of --runs, in turn. False when
+// there was no memory to keep it: then no further run should be made, and
+// write_exports writes no report but says "Out of memory".
+bool keep_run_for_report();
 
 // Writes each report asked for, in the order given, after the run has ended
 // and the console has been given back; after the usage screen it writes
 // none and discards them. A report that cannot be written gives one line
-// on standard error; the others are still written. False when one could
-// not be written.
+// on standard error; the others are still written. Out of memory, the
+// reports not yet written are given up (their temporary files removed) and
+// "Out of memory" is told on standard error. False when one could not be
+// written.
 bool write_exports();

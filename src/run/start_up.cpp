@@ -22,6 +22,7 @@
 #include "host/write_fully.h"
 #include "run/command_line.h"
 #include "run/error_trap.h"
+#include "run/memory_reserve.h"
 #include "run/plain_help.h"
 #include "run/report_comparison_run.h"
 #include "run/report_exports.h"
@@ -54,6 +55,19 @@ std::terminate_handler runtime_terminate = nullptr;
   }
   if (runtime_terminate != nullptr) runtime_terminate();
   std::abort();
+}
+
+// With --latency, the histograms, made before anything is drawn so that
+// too little memory for them ends the program with "Out of memory" rather
+// than the run with error 14. False when there was no memory for them.
+bool latency_histograms_made(const CommandWords& words) {
+  if (!words.latency) return true;
+  try {
+    prepare_latency_histograms();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 // The steps of a run, from the disk reset to the end of the program.
@@ -104,7 +118,7 @@ ProgramEnd run_repeatedly(const CommandWords& words) {
       run_ending() = RunEnding{};
     }
     end = run_once(words);
-    if (run >= words.warmup) keep_run_for_report();
+    if (run >= words.warmup && !keep_run_for_report()) break;
     if (run_ending().kind != EndKind::kComplete) break;
   }
   return end;
@@ -145,6 +159,7 @@ void plug_in_host() {
 }
 
 int run_program(int argc, char** argv) {
+  keep_memory_reserve();
   open_closed_standard_streams();
   plug_in_host();
   runtime_terminate = std::set_terminate(terminate_while_starting);
@@ -162,6 +177,11 @@ int run_program(int argc, char** argv) {
     prepare_clock();
     if (const std::string problem = prepare_exports(words); !problem.empty()) {
       return refuse_options(problem);
+    }
+    if (!latency_histograms_made(words)) {
+      discard_exports();
+      tell_out_of_memory();
+      return kFailedStatus;
     }
     install_signal_handlers();
     load_drive_map();

@@ -5,10 +5,15 @@
 // time wide. Every time from 0 to 2^63 - 1 ns has a bucket; nothing is
 // allocated after construction. The count, sum, least and greatest time
 // are kept exactly besides.
+//
+// The buckets (57 KiB) are zeroed memory from calloc, so that a page of
+// them becomes the process's own only once an operation falls in it.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 class LatencyHistogram {
  public:
@@ -33,6 +38,24 @@ class LatencyHistogram {
     return bucket_lowest(index) + ((std::uint64_t{1} << shift) - 1);
   }
 
+  // Throws std::bad_alloc when there is no memory for the buckets.
+  LatencyHistogram()
+      : counts_(static_cast<std::uint64_t*>(std::calloc(kBucketCount, sizeof(std::uint64_t)))) {
+    if (!counts_) throw std::bad_alloc();
+  }
+
+  // Empties the histogram; only the buckets that hold an operation are
+  // written to.
+  void clear() {
+    for (int index = 0; index < kBucketCount; ++index) {
+      if (counts_[static_cast<std::size_t>(index)] != 0) counts_[static_cast<std::size_t>(index)] = 0;
+    }
+    count_ = 0;
+    sum_ = 0;
+    least_ = UINT64_MAX;
+    greatest_ = 0;
+  }
+
   // Adds one operation that took `nanoseconds` (a negative time counts as
   // 0). Inline: the timed loops call it once per operation with --latency.
   void record(std::int64_t nanoseconds) {
@@ -51,7 +74,10 @@ class LatencyHistogram {
   std::uint64_t bucket_count(int index) const { return counts_[static_cast<std::size_t>(index)]; }
 
  private:
-  std::array<std::uint64_t, kBucketCount> counts_{};
+  struct FreeCounts {
+    void operator()(std::uint64_t* counts) const { std::free(counts); }
+  };
+  std::unique_ptr<std::uint64_t[], FreeCounts> counts_;
   std::uint64_t count_ = 0;
   std::uint64_t sum_ = 0;
   std::uint64_t least_ = UINT64_MAX;

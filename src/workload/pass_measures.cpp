@@ -18,7 +18,11 @@ std::unique_ptr<std::array<LatencyHistogram, kPassKindCount>>& histograms() {
 }  // namespace
 
 void prepare_latency_histograms() {
-  histograms() = std::make_unique<std::array<LatencyHistogram, kPassKindCount>>();
+  if (histograms()) {
+    for (LatencyHistogram& histogram : *histograms()) histogram.clear();
+  } else {
+    histograms() = std::make_unique<std::array<LatencyHistogram, kPassKindCount>>();
+  }
 }
 
 LatencyHistogram* latency_histogram(PassKind kind) {

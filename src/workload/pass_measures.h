@@ -61,8 +61,9 @@ void note_total(TotalMeasure& total, std::int32_t seconds_shown, std::int64_t st
                 std::int64_t end_ns);
 
 // The histograms of the single operations' times (--latency), one per
-// test: made, empty, by prepare_latency_histograms before the run. Until
-// then latency_histogram gives null.
+// test: made, empty, by prepare_latency_histograms before the first run
+// (std::bad_alloc when there is no memory for them) and emptied by it
+// before each later one. Until then latency_histogram gives null.
 void prepare_latency_histograms();
 LatencyHistogram* latency_histogram(PassKind kind);
 
