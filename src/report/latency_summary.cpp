@@ -38,6 +38,12 @@ std::optional<LatencySummary> latency_summary(const LatencyHistogram& histogram)
   summary.p90 = microseconds(latency_percentile(histogram, 90));
   summary.p99 = microseconds(latency_percentile(histogram, 99));
   summary.p99_9 = microseconds(latency_percentile(histogram, 99.9));
+  // Kept for each run of a report: no room to spare.
+  std::size_t filled = 0;
+  for (int index = 0; index < LatencyHistogram::kBucketCount; ++index) {
+    filled += histogram.bucket_count(index) != 0;
+  }
+  summary.buckets.reserve(filled);
   for (int index = 0; index < LatencyHistogram::kBucketCount; ++index) {
     if (const std::uint64_t count = histogram.bucket_count(index)) {
       summary.buckets.push_back(

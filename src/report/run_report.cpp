@@ -66,6 +66,7 @@ ReportEnding ending_of(const RunEnding& ending) {
 
 ReportRun run_of_measures(const RunMeasures& measures) {
   ReportRun run;
+  run.tests.reserve(static_cast<std::size_t>(measures.test_count));  // each run is kept
   for (int i = 0; i < measures.test_count; ++i) run.tests.push_back(test_of(measures.tests[i]));
   run.sequential_total = total_of(measures.sequential);
   run.random_total = total_of(measures.random);
