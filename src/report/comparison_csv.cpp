@@ -8,7 +8,7 @@ namespace {
 
 constexpr char kHeader[] =
     "name,total,report,file,drive,directory,cache,runs,seconds,seconds_min,seconds_max,"
-    "seconds_stddev,mib_per_second,speedup,speedup_stddev,within_noise\r\n";
+    "seconds_stddev,mib_per_second,speedup,speedup_stddev,within_noise,median_ratio,outlier\r\n";
 
 void add_row(std::string& csv, std::initializer_list<std::string> fields) {
   bool first = true;
@@ -36,9 +36,13 @@ std::string comparison_csv(const Comparison& comparison) {
       const std::string index = std::to_string(i + 1);
       const std::string total = row.total ? "true" : "false";
       const std::string directory = report.directory.value_or("");
+      const std::optional<RatioToMedian> median =
+          row.to_median.empty() ? std::nullopt : row.to_median[i];
+      const std::string median_ratio = median ? exact_number(median->ratio) : "";
+      const std::string outlier = median ? (median->outlier ? "true" : "false") : "";
       if (!result) {
         add_row(csv, {row.name, total, index, report.file, report.drive, directory,
-                      cache_setting(report), "", "", "", "", "", "", "", "", ""});
+                      cache_setting(report), "", "", "", "", "", "", "", "", "", "", ""});
         continue;
       }
       add_row(csv, {row.name, total, index, report.file, report.drive, directory,
@@ -48,7 +52,7 @@ std::string comparison_csv(const Comparison& comparison) {
                     optional_number(saved_mib_per_second(*result)),
                     ratio ? exact_number(ratio->speedup) : "",
                     ratio ? exact_number(ratio->speedup_stddev) : "",
-                    ratio ? (ratio->within_noise ? "true" : "false") : ""});
+                    ratio ? (ratio->within_noise ? "true" : "false") : "", median_ratio, outlier});
     }
   }
   return csv;

@@ -39,7 +39,10 @@ Json report_json(const SavedReport& report) {
   };
 }
 
-Json result_json(const std::optional<SavedResult>& result, const std::optional<RatioToFirst>& ratio) {
+// With three reports or more: "median": the ratio to the median and
+// whether it is an outlier (null where none was taken).
+Json result_json(const std::optional<SavedResult>& result, const std::optional<RatioToFirst>& ratio,
+                 const std::optional<RatioToMedian>* to_median) {
   if (!result) return nullptr;
   Json json{
       {"seconds", result->seconds},
@@ -53,6 +56,10 @@ Json result_json(const std::optional<SavedResult>& result, const std::optional<R
                                {"speedup_stddev", ratio->speedup_stddev},
                                {"within_noise", ratio->within_noise}}
                         : Json(nullptr);
+  if (to_median) {
+    json["median"] = *to_median ? Json{{"ratio", (*to_median)->ratio}, {"outlier", (*to_median)->outlier}}
+                                : Json(nullptr);
+  }
   return json;
 }
 
@@ -65,7 +72,8 @@ std::string comparison_json(const Comparison& comparison) {
   for (const ComparedRow& row : comparison.rows) {
     Json results = Json::array();
     for (std::size_t i = 0; i < row.results.size(); ++i) {
-      results.push_back(result_json(row.results[i], row.ratios[i]));
+      results.push_back(result_json(row.results[i], row.ratios[i],
+                                    row.to_median.empty() ? nullptr : &row.to_median[i]));
     }
     rows.push_back(Json{{"name", row.name}, {"total", row.total}, {"results", results}});
   }
@@ -75,6 +83,7 @@ std::string comparison_json(const Comparison& comparison) {
       {"program", {{"name", "Vantrel"}, {"version", kProgramVersion}}},
       {"reports", reports},
       {"notes", comparison.notes},
+      {"outlier_ratio", comparison.against_median ? Json(comparison.outlier_ratio) : Json(nullptr)},
       {"rows", rows},
   };
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -20,6 +20,10 @@ std::string cell(const ComparedRow& row, std::size_t report) {
   if (const std::optional<RatioToFirst>& ratio = row.ratios[report]) {
     text += ", " + ratio_phrase(*ratio);
   }
+  if (row.to_median.empty()) return text;
+  if (const std::optional<RatioToMedian>& ratio = row.to_median[report]) {
+    text += ratio->outlier ? ", **" + median_phrase(*ratio) + "**" : ", " + median_phrase(*ratio);
+  }
   return text;
 }
 

@@ -41,6 +41,19 @@ tr.suspended td:first-child { color: #a3261b; }
 line.grid { stroke: #e3e5ec; stroke-width: 1; }
 polyline.latency { fill: none; stroke-width: 2; }
 line.key-line { stroke-width: 3; }
+.timelines { display: grid; grid-template-columns: repeat(auto-fill, minmax(min(100%, 340px), 1fr));
+             gap: 14px 24px; margin-top: 22px; }
+figure.timeline svg { width: 100%; height: auto; display: block; }
+figure.timeline figcaption { font-size: 14px; }
+figure.timeline .key { white-space: nowrap; margin-left: 8px; }
+rect.plot { fill: #fff; stroke: #c9ccd6; }
+path.rate { fill: #3b6fd4; fill-opacity: 0.35; stroke: #3b6fd4; stroke-width: 0.8; }
+polyline.slowest { fill: none; stroke: #c0392b; stroke-width: 1.4; }
+text.rate { fill: #2c55a8; font-size: 11px; }
+text.slowest { fill: #a3261b; font-size: 11px; }
+figure.timeline svg text { font-size: 11px; }
+.key.rate::before { background: #9db5e9; }
+.key.slowest::before { background: #c0392b; height: 3px; vertical-align: 3px; }
 )";
 
 // Chart geometry in pixels: labels left of the bars, values right of them.
@@ -215,6 +228,20 @@ std::string html_escaped(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// With --timeline, a small chart per test below the results; none without.
+std::string timeline_charts(const RunReport& report) {
+  std::string html;
+  for (const ReportPass& test : report.tests) {
+    if (test.timeline) html += timeline_chart(test.name, *test.timeline);
+  }
+  if (html.empty()) return "";
+  return "<section class=\"timelines\" aria-label=\"each test over time\">\n" + html + "</section>\n";
+}
+
+}  // namespace
+
 std::string html_report(const RunReport& report) {
   const std::string drive = drive_phrase(report.drive, report.settings.drive);
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
@@ -230,7 +257,7 @@ std::string html_report(const RunReport& report) {
           html_escaped(report.ended) + ": " + html_escaped(ending_phrase(report)) + "</p>\n";
   html += facts_list(report);
   html += "<div class=\"results\">\n" + results_table(report) + bar_chart(report) +
-          percentile_chart(report) + "</div>\n";
+          percentile_chart(report) + "</div>\n" + timeline_charts(report);
   return html + "</body>\n</html>\n";
 }
 

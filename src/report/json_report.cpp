@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report/outside_text.h"
+#include "report/timeline_report.h"
 #include "report/report_rates.h"
 
 namespace {
@@ -243,6 +244,25 @@ void put_latency(JsonWriter& out, const std::optional<LatencySummary>& latency) 
   out.close_object();
 }
 
+void put_timeline(JsonWriter& out, const ReportTimeline& timeline) {
+  out.key("timeline");
+  out.open_object();
+  out.member("slice_microseconds", timeline.slice_microseconds);
+  out.key("slices");
+  out.open_list();
+  for (const TimelineReportSlice& slice : timeline.slices) {
+    out.open_object();
+    out.member("start_microseconds", slice.start_microseconds);
+    out.member("operations", slice.operations);
+    out.member("bytes", slice.bytes);
+    out.member("mean_microseconds", or_null(slice.mean_microseconds));
+    out.member("max_microseconds", or_null(slice.max_microseconds));
+    out.close_object();
+  }
+  out.close_list();
+  out.close_object();
+}
+
 void put_test(JsonWriter& out, const ReportPass& test) {
   out.open_object();
   out.member("name", test.name);
@@ -265,6 +285,8 @@ void put_test(JsonWriter& out, const ReportPass& test) {
   out.member("suspended", test.suspended);
   put_latency(out, test.latency);
   put_spread(out, test.spread);
+  // Only with --timeline, so that a report without it keeps its bytes.
+  if (test.timeline) put_timeline(out, *test.timeline);
   out.close_object();
 }
 
@@ -355,6 +377,12 @@ void put_document(JsonWriter& out, const RunReport& report) {
   put_settings(out, report.settings);
   put_drive(out, report.drive);
   put_system(out, report.system);
+  if (report.host_name) {
+    out.key("host");
+    out.open_object();
+    put_text(out, "name", *report.host_name);
+    out.close_object();
+  }
   put_tests(out, report.tests);
   put_totals(out, report.sequential_total, report.random_total, report.overall_total);
   put_runs(out, report.runs);

@@ -55,6 +55,29 @@ std::optional<RatioToFirst> ratio_of(const std::optional<SavedResult>& first,
   return ratio;
 }
 
+double median_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Each report's seconds against the median of those that hold the row.
+void set_against_median(ComparedRow& row, double outlier_ratio) {
+  std::vector<double> times;
+  for (const std::optional<SavedResult>& result : row.results) {
+    if (result && result->seconds > 0) times.push_back(result->seconds);
+  }
+  row.to_median.assign(row.results.size(), std::nullopt);
+  if (times.empty()) return;
+  const double median = median_of(times);
+  for (std::size_t i = 0; i < row.results.size(); ++i) {
+    const std::optional<SavedResult>& result = row.results[i];
+    if (!result || !(result->seconds > 0)) continue;
+    const double ratio = result->seconds / median;
+    row.to_median[i] = RatioToMedian{ratio, ratio > outlier_ratio || ratio * outlier_ratio < 1};
+  }
+}
+
 ComparedRow row_of(const std::vector<SavedReport>& reports, const std::string& name, bool total) {
   ComparedRow row;
   row.name = name;
@@ -92,6 +115,30 @@ std::string differences(const SavedReport& first, const SavedReport& other) {
          workload_phrase(settings_of(first)) + ")";
 }
 
+// The report as a note names it: its host's name, else its file.
+std::string report_name(const SavedReport& report) { return report.host_name.value_or(report.file); }
+
+// "Against the median of the 3 reports, beyond 1.5x either way: b.json in
+// Sequential write (2.00x) and Overall (1.60x); c.json in ..." or "...: none."
+std::string outlier_note(const Comparison& comparison) {
+  std::string text = "Against the median of the " + std::to_string(comparison.reports.size()) +
+                     " reports, beyond " + exact_number(comparison.outlier_ratio) +
+                     "x either way:";
+  bool any = false;
+  for (std::size_t i = 0; i < comparison.reports.size(); ++i) {
+    std::vector<std::string> rows;
+    for (const ComparedRow& row : comparison.rows) {
+      const std::optional<RatioToMedian>& ratio = row.to_median[i];
+      if (ratio && ratio->outlier) rows.push_back(row.name + " (" + fixed_number(ratio->ratio, 2) + "x)");
+    }
+    if (rows.empty()) continue;
+    text += std::string(any ? ";" : "") + " " + report_name(comparison.reports[i]) + " in " + rows[0];
+    for (std::size_t r = 1; r < rows.size(); ++r) text += (r + 1 == rows.size() ? " and " : ", ") + rows[r];
+    any = true;
+  }
+  return text + (any ? "." : " none.");
+}
+
 }  // namespace
 
 std::optional<double> saved_mib_per_second(const SavedResult& result, double seconds) {
@@ -108,6 +155,7 @@ std::string cache_setting(const SavedReport& report) {
 }
 
 std::string report_heading(const SavedReport& report) {
+  if (report.host_name) return *report.host_name;
   std::string heading = report.drive + ":";
   if (report.directory) heading += " " + *report.directory;
   heading += ", cache: " + cache_setting(report);
@@ -130,9 +178,15 @@ std::string ratio_phrase(const RatioToFirst& ratio) {
   return text;
 }
 
-Comparison compare_reports(std::vector<SavedReport> reports) {
+std::string median_phrase(const RatioToMedian& ratio) {
+  return fixed_number(ratio.ratio, 2) + "x the median" + (ratio.outlier ? ", outlier" : "");
+}
+
+Comparison compare_reports(std::vector<SavedReport> reports, double outlier_ratio) {
   Comparison comparison;
   comparison.reports = std::move(reports);
+  comparison.outlier_ratio = outlier_ratio;
+  comparison.against_median = comparison.reports.size() >= kMedianReports;
   const std::vector<SavedReport>& all = comparison.reports;
   const SavedReport& first = all.front();
   comparison.notes.push_back("Each report against " + first.file + ": " +
@@ -153,6 +207,10 @@ Comparison compare_reports(std::vector<SavedReport> reports) {
     ComparedRow row = row_of(all, name, true);
     const auto held = [](const std::optional<SavedResult>& result) { return result.has_value(); };
     if (std::any_of(row.results.begin(), row.results.end(), held)) comparison.rows.push_back(row);
+  }
+  if (comparison.against_median) {
+    for (ComparedRow& row : comparison.rows) set_against_median(row, outlier_ratio);
+    comparison.notes.push_back(outlier_note(comparison));
   }
   return comparison;
 }

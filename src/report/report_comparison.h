@@ -3,6 +3,7 @@
 // comparison writers (report/comparison_writers.h) put out.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,13 +18,29 @@ struct RatioToFirst {
   bool within_noise = false;  // the min-max ranges of the two overlap
 };
 
+// One figure against the median of the same figure over every report that
+// holds it (three reports or more).
+struct RatioToMedian {
+  double ratio = 0;      // this one's seconds over the median's: above 1 is slower
+  bool outlier = false;  // beyond the threshold either way (above R or below 1/R)
+};
+
 struct ComparedRow {
   std::string name;  // "Sequential write"; the totals "Sequential total", "Random total", "Overall"
   bool total = false;
   std::vector<std::optional<SavedResult>> results;  // by report; empty where it lacks the row
   std::vector<std::optional<RatioToFirst>> ratios;  // by report; none for the first, or where
                                                     // either lacks the row or took no time
+  std::vector<std::optional<RatioToMedian>> to_median;  // by report, with three reports or
+                                                        // more; none where it lacks the row
+                                                        // or took no time
 };
+
+// The reports a comparison needs before it sets each against the median,
+// and the threshold of an outlier it takes by default and at most.
+inline constexpr std::size_t kMedianReports = 3;
+inline constexpr double kDefaultOutlierRatio = 1.5;
+inline constexpr double kLargestOutlierRatio = 100;
 
 struct Comparison {
   std::vector<SavedReport> reports;  // two or more, the first the reference
@@ -32,17 +49,26 @@ struct Comparison {
   // complete.
   std::vector<std::string> notes;
   std::vector<ComparedRow> rows;  // the tests in run order, then the totals
+  bool against_median = false;    // three reports or more: the rows' to_median is filled
+  double outlier_ratio = kDefaultOutlierRatio;
 };
 
-// Compares `reports` (two or more), each against the first.
-Comparison compare_reports(std::vector<SavedReport> reports);
+// Compares `reports` (two or more), each against the first, and with three
+// or more each against the median too, an outlier beyond `outlier_ratio`
+// (1 to 100) either way.
+Comparison compare_reports(std::vector<SavedReport> reports,
+                           double outlier_ratio = kDefaultOutlierRatio);
+
+// "2.10x the median", "0.50x the median", each followed by ", outlier"
+// where it is one.
+std::string median_phrase(const RatioToMedian& ratio);
 
 // "default", "cold", "write-through" or "cold and write-through", as the
 // report's header line names it.
 std::string cache_setting(const SavedReport& report);
 
-// The column heading of a report: "C: /srv/data, cache: default, 5 runs
-// (c.json)".
+// The column heading of a report: its host's name where it has one
+// ("alpha"), else "C: /srv/data, cache: default, 5 runs (c.json)".
 std::string report_heading(const SavedReport& report);
 
 // "2.31x faster", "1.07x slower", "1.52x ± 0.04 faster", each followed by

@@ -50,6 +50,7 @@ ReportPass test_of(const PassMeasure& measure) {
   test.writes = measure.transfers.writes;
   test.positionings = measure.transfers.positionings;
   if (measure.latency != nullptr) test.latency = latency_summary(*measure.latency);
+  if (measure.timeline != nullptr) test.timeline = report_timeline(*measure.timeline);
   return test;
 }
 

@@ -14,6 +14,7 @@
 #include "report/latency_summary.h"
 #include "report/pass_readings.h"
 #include "report/run_spread.h"
+#include "report/timeline_report.h"
 #include "workload/run_settings.h"
 #include "workload/pass_measures.h"
 
@@ -48,6 +49,7 @@ struct ReportPass {
   std::optional<ResourceUse> resource_use;
   bool suspended = false;  // the process was stopped during the span
   std::optional<LatencySummary> latency;  // with --latency
+  std::optional<ReportTimeline> timeline;  // with --timeline
   // Where the report holds several runs: the seconds over the runs that
   // finished this test. `seconds` is then their median.
   std::optional<RunSpread> spread;
@@ -84,6 +86,7 @@ struct RunReport {
   ReportSettings settings;
   DriveFacts drive;
   SystemFacts system;
+  std::optional<std::string> host_name;  // --host-name: the JSON's host.name
   // The tests and totals of the run, or of several runs combined: for each,
   // the figures of the run whose time is the median (the faster of the
   // middle two for an even count) with the median time and the spread.

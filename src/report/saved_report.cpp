@@ -133,6 +133,10 @@ void read_document(const Json& document, SavedReport& report) {
   const Json& drive = object_member(document, "drive", "the report");
   report.drive = optional_text(drive, "letter", "drive").value_or(text_member(settings, "drive", "settings"));
   report.directory = optional_text(drive, "directory", "drive");
+  if (const Json* host = optional_member(document, "host")) {
+    if (!host->is_object()) unfit("host is not an object");
+    report.host_name = optional_text(*host, "name", "host");
+  }
 
   const Json& tests = member(document, "tests", "the report");
   if (!tests.is_array()) unfit("tests is not a list");

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "base/break_check.h"
@@ -60,7 +61,8 @@ void examine_token(const std::string& slot) {
 }
 
 constexpr ExportFormat kExportFormats[] = {ExportFormat::kJson, ExportFormat::kCsv,
-                                           ExportFormat::kMarkdown, ExportFormat::kHtml};
+                                           ExportFormat::kMarkdown, ExportFormat::kHtml,
+                                           ExportFormat::kTimelineCsv};
 
 // The format of an export option named `option` (without "=FILE"), if it is one.
 const ExportFormat* export_format_named(std::string_view option) {
@@ -109,6 +111,7 @@ constexpr MeasuringOption kMeasuringOptions[] = {
     {"--cold", &CommandWords::cold},
     {"--write-through", &CommandWords::write_through},
     {"--latency", &CommandWords::latency},
+    {"--timeline", &CommandWords::timeline},
 };
 
 const MeasuringOption* measuring_option_named(std::string_view word) {
@@ -170,6 +173,39 @@ int take_count_option(CommandWords& words, const CountOption& option, int& count
   return i;
 }
 
+// The value of the option `name` at argv[i]: after "=", or the next word
+// when it does not begin with "--" (then i moves to it); empty when none.
+std::string_view option_value(std::string_view name, int& i, int argc, char** argv) {
+  const std::string_view word = argv[i];
+  if (word.size() > name.size()) return word.substr(name.size() + 1);
+  if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) return argv[++i];
+  return {};
+}
+
+// --outlier-ratio R: a decimal number from 1 to 100.
+int take_outlier_ratio(CommandWords& words, int i, int argc, char** argv) {
+  const std::string value(option_value("--outlier-ratio", i, argc, argv));
+  if (words.outlier_ratio_given) note_problem(words, "--outlier-ratio is given more than once");
+  words.outlier_ratio_given = true;
+  char* end = nullptr;
+  const double ratio = value.empty() ? 0 : std::strtod(value.c_str(), &end);
+  if (value.empty() || *end != '\0' || !(ratio >= 1 && ratio <= 100)) {
+    note_problem(words, "--outlier-ratio needs a number from 1 to 100");
+    return i;
+  }
+  words.outlier_ratio = ratio;
+  return i;
+}
+
+// --host-name NAME: the name the report gives the host.
+int take_host_name(CommandWords& words, int i, int argc, char** argv) {
+  const std::string_view value = option_value("--host-name", i, argc, argv);
+  if (!words.host_name.empty()) note_problem(words, "--host-name is given more than once");
+  if (value.empty()) note_problem(words, "--host-name needs a name");
+  words.host_name = value;
+  return i;
+}
+
 // Takes --compare at argv[i] and the files after it; returns the index of
 // the last word used.
 int take_compare_option(CommandWords& words, int i, int argc, char** argv) {
@@ -193,6 +229,7 @@ const char* export_option_name(ExportFormat format) {
     case ExportFormat::kCsv: return "--export-csv";
     case ExportFormat::kMarkdown: return "--export-markdown";
     case ExportFormat::kHtml: return "--export-html";
+    case ExportFormat::kTimelineCsv: return "--export-timeline-csv";
   }
   return "";
 }
@@ -217,6 +254,10 @@ CommandWords read_command_words(int argc, char** argv) {
       i = take_count_option(words, kWarmupOption, words.warmup, words.warmup_given, i, argc, argv);
     } else if (option == "--compare") {
       i = take_compare_option(words, i, argc, argv);
+    } else if (option == "--outlier-ratio") {
+      i = take_outlier_ratio(words, i, argc, argv);
+    } else if (option == "--host-name") {
+      i = take_host_name(words, i, argc, argv);
     } else if (word.starts_with("--")) {
       note_problem(words, "unknown option " + std::string(word));
     } else {
@@ -229,10 +270,23 @@ CommandWords read_command_words(int argc, char** argv) {
     const std::pair<bool, const char*> run_options[] = {
         {words.runs_given, "--runs"},       {words.warmup_given, "--warmup"},
         {words.cold, "--cold"},             {words.write_through, "--write-through"},
-        {words.latency, "--latency"},
+        {words.latency, "--latency"},       {words.timeline, "--timeline"},
+        {!words.host_name.empty(), "--host-name"},
     };
     for (const auto& [given, name] : run_options) {
       if (given) note_problem(words, std::string("--compare runs no test: leave out ") + name);
+    }
+    for (const ExportTarget& target : words.exports) {
+      if (target.format == ExportFormat::kTimelineCsv) {
+        note_problem(words, "--compare runs no test: leave out --export-timeline-csv");
+      }
+    }
+  } else {
+    if (words.outlier_ratio_given) note_problem(words, "--outlier-ratio goes with --compare");
+    for (const ExportTarget& target : words.exports) {
+      if (target.format == ExportFormat::kTimelineCsv && !words.timeline) {
+        note_problem(words, "--export-timeline-csv needs --timeline");
+      }
     }
   }
   // After them: a report named after a run option joined the tail, and
@@ -281,4 +335,5 @@ void settle_measuring_options(const CommandWords& words) {
   settings.cold = words.cold;
   settings.write_through = words.write_through;
   settings.latency = words.latency;
+  settings.timeline = words.timeline;
 }

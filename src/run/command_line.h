@@ -8,7 +8,7 @@
 
 // A report the user asked for: --export-json FILE and its kin. FILE "-" is
 // standard output.
-enum class ExportFormat { kJson, kCsv, kMarkdown, kHtml };
+enum class ExportFormat { kJson, kCsv, kMarkdown, kHtml, kTimelineCsv };
 struct ExportTarget {
   ExportFormat format;
   std::string file;
@@ -29,6 +29,8 @@ struct CommandWords {
   bool cold = false;           // --cold
   bool write_through = false;  // --write-through
   bool latency = false;        // --latency
+  bool timeline = false;       // --timeline
+  std::string host_name;       // --host-name NAME: the report's host.name
   std::vector<std::string> arguments;  // every word as given, for the report
   std::vector<ExportTarget> exports;   // in the order given
   // --runs N and --warmup K: the run made K + N times, the last N counted.
@@ -39,6 +41,8 @@ struct CommandWords {
   // --compare A.json B.json ...: the reports to compare instead of a run.
   bool compare = false;
   std::vector<std::string> compare_files;
+  double outlier_ratio = 1.5;  // --outlier-ratio R (1 to 100), with --compare
+  bool outlier_ratio_given = false;
   // An option the program cannot take, as one line for the user: an export
   // option without FILE, an option given twice, or an unknown "--" option.
   // Empty when every option is good.
@@ -50,7 +54,10 @@ struct CommandWords {
 // --cold, --write-through and --latency are words of their own. --runs N (1
 // to 1000) and --warmup K (0 to 100) take a whole number, also after "=".
 // --compare takes every following word up to one that begins with "--"
-// (and "--compare=FILE" its first), and no switch may stand beside it.
+// (and "--compare=FILE" its first), and no switch may stand beside it;
+// --outlier-ratio R (a number from 1 to 100) goes with it alone.
+// --timeline is a word of its own; --export-timeline-csv FILE needs it.
+// --host-name NAME takes a name that is not empty.
 // Every other word that begins with "--" is unknown. The first problem met
 // is kept.
 CommandWords read_command_words(int argc, char** argv);

@@ -85,6 +85,7 @@ ReadingWatch& watch() {
 void prepare_pass_watch(const RunSettings& settings, bool reports) {
   set_cache_options({settings.write_through, settings.cold});
   if (settings.latency) prepare_latency_histograms();
+  if (settings.timeline) prepare_pass_timelines();
   if (!settings.cold && !reports) return;
   watch().prepare(settings, reports);
   set_pass_watch(&watch());

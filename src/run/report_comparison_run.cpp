@@ -23,6 +23,7 @@ std::string comparison_text(ExportFormat format, const Comparison& comparison) {
     case ExportFormat::kCsv: return comparison_csv(comparison);
     case ExportFormat::kMarkdown: return comparison_markdown(comparison);
     case ExportFormat::kHtml: return comparison_html(comparison);
+    case ExportFormat::kTimelineCsv: break;  // refused with --compare
   }
   return "";
 }
@@ -75,7 +76,7 @@ int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
     discard_all(files);
     return refuse(problem);
   }
-  const Comparison comparison = compare_reports(std::move(reports));
+  const Comparison comparison = compare_reports(std::move(reports), words.outlier_ratio);
   int status = 0;
   ReportFile standard_output;
   prepare_report_file("-", standard_output);

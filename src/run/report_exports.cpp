@@ -14,6 +14,7 @@
 #include "report/json_report.h"
 #include "report/markdown_report.h"
 #include "report/run_report.h"
+#include "report/timeline_csv.h"
 #include "run/pass_watch_readings.h"
 #include "run/user_message.h"
 #include "workload/pass_measures.h"
@@ -24,6 +25,7 @@ struct PlannedExports {
   std::vector<ExportTarget> targets;
   std::vector<ReportFile> files;  // by target, prepared before the run
   std::vector<std::string> arguments;
+  std::string host_name;  // --host-name
   std::string started;
   DriveFacts drive;
   int warmup = 0;
@@ -43,6 +45,7 @@ std::string report_text(ExportFormat format, const RunReport& report) {
     case ExportFormat::kCsv: return csv_report(report);
     case ExportFormat::kMarkdown: return markdown_report(report);
     case ExportFormat::kHtml: return html_report(report);
+    case ExportFormat::kTimelineCsv: return timeline_csv(report);
   }
   return "";
 }
@@ -55,6 +58,7 @@ bool write_planned_exports(PlannedExports& exports) {
   report.started = exports.started;
   report.ended = local_time_now();
   report.command_line = exports.arguments;
+  if (!exports.host_name.empty()) report.host_name = exports.host_name;
   report.drive = exports.drive;
   if (const std::string guard = guard_description(); !guard.empty()) report.drive.guard = guard;
   report.system = read_system_facts();
@@ -86,6 +90,7 @@ std::string prepare_exports(const CommandWords& words) {
   }
   exports.targets = words.exports;
   exports.arguments = words.arguments;
+  exports.host_name = words.host_name;
   exports.warmup = words.warmup;
   exports.runs_asked = words.runs;
   exports.started = local_time_now();

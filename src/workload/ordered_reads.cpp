@@ -72,13 +72,13 @@ void run_butterfly(const RunSettings& settings) {
 
 }  // namespace
 
-// Each pass is a template over --latency (see TimedPass); these pick the
+// Each pass is a template over the per-operation reading (see TimedPass); these pick the
 // instance.
 
 void run_crescendo_read_test(const RunSettings& settings) {
-  settings.latency ? run_crescendo<true>(settings) : run_crescendo<false>(settings);
+  settings.operations_timed() ? run_crescendo<true>(settings) : run_crescendo<false>(settings);
 }
 
 void run_butterfly_read_test(const RunSettings& settings) {
-  settings.latency ? run_butterfly<true>(settings) : run_butterfly<false>(settings);
+  settings.operations_timed() ? run_butterfly<true>(settings) : run_butterfly<false>(settings);
 }

@@ -36,7 +36,8 @@ void note_pass(PassKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
   if (measures.test_count == kPassKindCount) return;  // each test runs once
   measures.tests[measures.test_count++] =
       PassMeasure{kind, seconds_shown, end_ns - start_ns, records,
-                  transfers_between(before, counted_transfers), latency_histogram(kind)};
+                  transfers_between(before, counted_transfers), latency_histogram(kind),
+                  pass_timeline(kind)};
 }
 
 void note_total(TotalMeasure& total, std::int32_t seconds_shown, std::int64_t start_ns,

@@ -10,6 +10,7 @@
 
 #include "files/counted_transfers.h"
 #include "workload/latency_histogram.h"
+#include "workload/pass_timeline.h"
 
 enum class PassKind : unsigned char {
   kSequentialWrite,
@@ -31,6 +32,7 @@ struct PassMeasure {
   std::int64_t records = 0;      // lines or records; a read and a write count twice
   TransferCounts transfers;      // reads, writes and positionings of the test
   const LatencyHistogram* latency = nullptr;  // its operations' times, with --latency
+  const PassTimeline* timeline = nullptr;     // its operations over time, with --timeline
 };
 
 struct TotalMeasure {

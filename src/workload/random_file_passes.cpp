@@ -109,14 +109,14 @@ void run_stepping(const RunSettings& settings) {
 
 }  // namespace
 
-// Each pass is a template over --latency (see TimedPass); these pick the
+// Each pass is a template over the per-operation reading (see TimedPass); these pick the
 // instance.
 
 void run_random_file_creation(const RunSettings& settings, RunReadings& readings) {
-  settings.latency ? run_creation<true>(settings, readings)
+  settings.operations_timed() ? run_creation<true>(settings, readings)
                    : run_creation<false>(settings, readings);
 }
 
 void run_stepping_tests(const RunSettings& settings) {
-  settings.latency ? run_stepping<true>(settings) : run_stepping<false>(settings);
+  settings.operations_timed() ? run_stepping<true>(settings) : run_stepping<false>(settings);
 }

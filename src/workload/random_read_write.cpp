@@ -68,10 +68,10 @@ void run_random_read_write(const RunSettings& settings, const RunReadings& readi
 
 }  // namespace
 
-// The pass is a template over --latency (see TimedPass); this picks the
+// The pass is a template over the per-operation reading (see TimedPass); this picks the
 // instance.
 void run_random_read_write_test(const RunSettings& settings, const RunReadings& readings,
                                 RandomGenerator& generator) {
-  settings.latency ? run_random_read_write<true>(settings, readings, generator)
+  settings.operations_timed() ? run_random_read_write<true>(settings, readings, generator)
                    : run_random_read_write<false>(settings, readings, generator);
 }

@@ -16,7 +16,7 @@ namespace {
 // the same values. Each counter is shown as the single-precision value it
 // stands for.
 
-// Each pass is a template over --latency (see TimedPass); the group picks
+// Each pass is a template over the per-operation reading (see TimedPass); the group picks
 // the instance.
 
 template <bool kLatency>
@@ -72,7 +72,7 @@ void run_sequential_read(const RunSettings& settings) {
 }  // namespace
 
 void run_sequential_group(const RunSettings& settings, const RunReadings& readings) {
-  if (settings.latency) {
+  if (settings.operations_timed()) {
     run_sequential_write<true>(settings, readings);
     run_sequential_read<true>(settings);
   } else {

@@ -5,7 +5,7 @@
 // are, so that no pass has to change for it: the installed PassWatch runs
 // just before the start readings and just after the end readings, outside
 // the span, and with `kLatency` each operation's time goes into the test's
-// histogram.
+// histogram (--latency) and its timeline (--timeline).
 //
 // Most tests open the file, show their label, start, run their loop, stop,
 // show their time, close the file and note themselves; a pass whose order
@@ -19,6 +19,7 @@
 #include "files/counted_transfers.h"
 #include "workload/latency_histogram.h"
 #include "workload/pass_measures.h"
+#include "workload/pass_timeline.h"
 #include "workload/pass_watch.h"
 
 // Inline, and no member's address is passed on: the object then lives in
@@ -26,16 +27,20 @@
 // registers (out of line, the loops of the ordered reads took 8 more
 // instructions per pair of records).
 //
-// `kLatency` (--latency) makes lap() read the monotonic clock after each
-// operation; without it lap() is nothing, and each pass is compiled both
-// ways, so that its loop without --latency is the loop it always was.
+// `kLatency` (--latency or --timeline) makes lap() read the monotonic clock
+// after each operation, one reading for both; without it lap() is nothing,
+// and each pass is compiled both ways, so that its loop without them is the
+// loop it always was.
 template <bool kLatency>
 class TimedPass {
  public:
   // Takes the transfer counts: every transfer from here to note() is the
   // test's.
   explicit TimedPass(PassKind kind) : kind_(kind), before_(counted_transfers) {
-    if constexpr (kLatency) histogram_ = latency_histogram(kind);
+    if constexpr (kLatency) {
+      histogram_ = latency_histogram(kind);
+      timeline_ = pass_timeline(kind);
+    }
   }
 
   // The watch's before_pass, then the start readings: start_reading, then
@@ -45,6 +50,7 @@ class TimedPass {
     start_ = start_reading();
     start_ns_ = monotonic_nanoseconds();
     last_ns_ = start_ns_;
+    restart_timeline();
   }
   // Start readings taken before the test itself began, after the caller
   // ran watch_before_pass.
@@ -52,15 +58,18 @@ class TimedPass {
     start_ = start;
     start_ns_ = start_ns;
     last_ns_ = start_ns;
+    restart_timeline();
   }
 
-  // After each operation the test counts, with --latency: its time since
-  // the last reading (the start readings for the first) into the histogram.
-  // One clock reading per operation.
+  // After each operation the test counts: its time since the last reading
+  // (the start readings for the first) into the histogram, and with the
+  // transfers' bytes into the timeline, each where the run has one. One
+  // clock reading per operation.
   void lap() {
     if constexpr (kLatency) {
       const std::int64_t now = monotonic_nanoseconds();
-      histogram_->record(now - last_ns_);
+      if (histogram_) histogram_->record(now - last_ns_);
+      if (timeline_) timeline_->record(now - start_ns_, now - last_ns_, counted_transfers.bytes);
       last_ns_ = now;
     }
   }
@@ -70,6 +79,9 @@ class TimedPass {
   // the watch's after_pass.
   std::int32_t stop() {
     end_ns_ = monotonic_nanoseconds();
+    if constexpr (kLatency) {
+      if (timeline_) timeline_->cover(end_ns_ - start_ns_);
+    }
     elapsed_ = seconds_since(start_);
     watch_after_pass(kind_);
     return elapsed_;
@@ -91,4 +103,13 @@ class TimedPass {
   std::int32_t elapsed_ = 0;
   std::int64_t last_ns_ = 0;
   LatencyHistogram* histogram_ = nullptr;
+  PassTimeline* timeline_ = nullptr;
+
+  // Empties the timeline at the start readings, its bytes counted from the
+  // transfers made so far.
+  void restart_timeline() {
+    if constexpr (kLatency) {
+      if (timeline_) timeline_->restart(counted_transfers.bytes);
+    }
+  }
 };

@@ -5,7 +5,9 @@
 # directory, an unmapped drive, an unknown option). The reports come home
 # to a folder relative to the working directory, the summary has a row per
 # host and test and says why each failure failed, a stale report of a failed
-# host is gone, and the playbook ends with a failure. A second run, whose
+# host is gone, and the playbook ends with a failure. Beside the summary, vn
+# compares the reports that came home, each column headed with the host's
+# name: on the controller, and in a third play on a host. A second run, whose
 # only host cannot be reached, still writes its summary. The playbook
 # installs the package system-wide, so this runs only as root in CI, on a
 # machine thrown away afterwards.
@@ -93,6 +95,39 @@ if [[ -f "$summary" ]]; then
 else
   fail "no summary.md"
 fi
+
+# The comparison of the three reports that came home (delta's holds no
+# test), by the controller's vn: the Markdown headed with the hosts' names,
+# the note of the outliers, and the page.
+compare="$work/cwd/out/compare.md"
+if [[ -f "$compare" ]]; then
+  expect_equal "comparison heading" "| test | alpha | beta | delta |" "$(grep '^| test ' "$compare")"
+  grep -q '^Against the median of the 3 reports, beyond 1.5x either way: ' "$compare" ||
+    fail "no outlier note: $(cat "$compare")"
+  grep -q '^| Sequential write | [0-9.]* s, .*x the median' "$compare" ||
+    fail "no ratio to the median: $(grep '^| Sequential write' "$compare")"
+  grep -q '<th class="report"[^>]*>beta</th>' "$work/cwd/out/compare.html" ||
+    fail "the page has no column for beta"
+else
+  fail "no compare.md beside the summary: $(ls "$work/cwd/out")"
+fi
+[[ -e "$work/cwd/out/gamma.json" ]] && fail "gamma's report came back"
+
+# On a host instead of the controller, with a threshold of its own: the
+# reports are copied to alpha and the comparison fetched from there.
+cat >"$work/two" <<INVENTORY
+alpha ansible_connection=local vn_directory=$work/alpha
+beta ansible_connection=local vn_directory=$work/beta
+[all:vars]
+vn_switches="/S /N:50"
+vn_reports=two
+vn_compare_on_controller=false
+vn_outlier_ratio=2
+INVENTORY
+playbook "$work/two" "$work/two.log" || fail "the two-host play failed: $(tail -20 "$work/two.log")"
+grep -q "TASK \[Compare there\]" "$work/two.log" || fail "the comparison was not made on a host"
+expect_equal "two-host heading" "| test | alpha | beta |" "$(grep '^| test ' "$work/cwd/two/compare.md" 2>&1)"
+[[ -f "$work/cwd/two/compare.html" ]] || fail "no compare.html from the host"
 
 # A play whose every host is unreachable still writes its summary, in the
 # default folder under the working directory.

@@ -150,14 +150,79 @@ TEST(ReportComparison, JsonAndCsv) {
   EXPECT_EQ(doc["rows"][0]["results"][0]["mib_per_second"], 1.0);
   EXPECT_TRUE(doc["rows"][0]["results"][0]["ratio"].is_null());
   EXPECT_TRUE(doc["rows"][0]["results"][1].is_null());
+  // Two reports are not set against their median.
+  EXPECT_TRUE(doc["outlier_ratio"].is_null());
+  EXPECT_FALSE(doc["rows"][0]["results"][0].contains("median"));
   const std::string csv = comparison_csv(comparison);
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "name,total,report,file,drive,directory,cache,runs,seconds,seconds_min,seconds_max,"
-            "seconds_stddev,mib_per_second,speedup,speedup_stddev,within_noise");
-  EXPECT_NE(csv.find("\r\nSequential write,false,1,a.json,C,/srv/C,default,1,1,1,1,0,1,,,\r\n"),
+            "seconds_stddev,mib_per_second,speedup,speedup_stddev,within_noise,median_ratio,outlier");
+  EXPECT_NE(csv.find("\r\nSequential write,false,1,a.json,C,/srv/C,default,1,1,1,1,0,1,,,,,\r\n"),
             std::string::npos);
-  EXPECT_NE(csv.find("\r\nSequential write,false,2,b.json,E,/srv/E,default,,,,,,,,,\r\n"),
+  EXPECT_NE(csv.find("\r\nSequential write,false,2,b.json,E,/srv/E,default,,,,,,,,,,,\r\n"),
             std::string::npos);
+}
+
+// Three reports or more: per test each against the median of those that
+// hold it, an outlier beyond the threshold either way, in every writer.
+TEST(ReportComparison, OutliersAgainstTheMedian) {
+  std::vector<SavedReport> reports;
+  // Sequential write: 1, 1.1, 1.6 and 0.6 s (median 1.05); Sequential
+  // read: 1, 1, 1 and none.
+  const double writes[] = {1, 1.1, 1.6, 0.6};
+  const char* names[] = {"alpha", "beta", "gamma", "delta"};
+  for (int i = 0; i < 4; ++i) {
+    std::vector<SavedResult> tests{test("Sequential write", writes[i])};
+    if (i < 3) tests.push_back(test("Sequential read", 1));
+    reports.push_back(report((std::string(names[i]) + ".json").c_str(), "C", tests));
+    reports.back().host_name = names[i];
+  }
+  const Comparison comparison = compare_reports(reports, 1.5);
+  ASSERT_TRUE(comparison.against_median);
+  const ComparedRow& write = comparison.rows[0];
+  const bool outliers[] = {false, false, true, true};  // 1.52x and 0.57x
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(write.to_median[i]) << i;
+    EXPECT_NEAR(write.to_median[i]->ratio, writes[i] / 1.05, 1e-12) << i;
+    EXPECT_EQ(write.to_median[i]->outlier, outliers[i]) << i;
+  }
+  EXPECT_FALSE(comparison.rows[1].to_median[3]);
+  EXPECT_EQ(comparison.notes.back(),
+            "Against the median of the 4 reports, beyond 1.5x either way: gamma in Sequential "
+            "write (1.52x); delta in Sequential write (0.57x).");
+  // A wider threshold marks none.
+  EXPECT_EQ(compare_reports(reports, 2).notes.back(),
+            "Against the median of the 4 reports, beyond 2x either way: none.");
+
+  const std::string md = comparison_markdown(comparison);
+  EXPECT_NE(md.find("| test | alpha | beta | gamma | delta |\n"), std::string::npos) << md;
+  EXPECT_NE(md.find(", 0.95x the median | "), std::string::npos) << md;
+  EXPECT_NE(md.find(", 1.60x slower, **1.52x the median, outlier** |"), std::string::npos) << md;
+  const nlohmann::json doc = nlohmann::json::parse(comparison_json(comparison));
+  EXPECT_EQ(doc["outlier_ratio"], 1.5);
+  EXPECT_EQ(doc["rows"][0]["results"][2]["median"]["outlier"], true);
+  EXPECT_TRUE(doc["rows"][1]["results"][3].is_null());
+  EXPECT_NE(comparison_csv(comparison).find(",alpha.json,C,/srv/C,default,1,1,1,1,0,1,,,,0.9523809523809523,false\r\n"),
+            std::string::npos);
+  const std::string html = comparison_html(comparison);
+  EXPECT_NE(html.find("<th>against the median</th>"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"outlier\">0.57x the median, outlier</td>"), std::string::npos);
+  EXPECT_NE(html.find("<span class=\"key\" style=\"--colour: #3b6fd4\">alpha</span>"),
+            std::string::npos);
+}
+
+// Twenty reports: thinner bars, each naming its report, and the table in a
+// box of its own that scrolls.
+TEST(ReportComparison, TwentyReportsStayReadable) {
+  std::vector<SavedReport> reports;
+  for (int i = 0; i < 20; ++i) {
+    reports.push_back(report("h.json", "C", {test("Sequential write", 1 + i / 100.0)}));
+    reports.back().host_name = "host" + std::to_string(i + 1);
+  }
+  const std::string html = comparison_html(compare_reports(reports));
+  EXPECT_NE(html.find("<div class=\"table\">\n<table>"), std::string::npos);
+  EXPECT_NE(html.find(">host20 0.8403</text>"), std::string::npos) << html;
+  EXPECT_NE(html.find("height=\"9\""), std::string::npos);
 }
 
 }  // namespace

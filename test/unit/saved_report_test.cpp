@@ -24,6 +24,7 @@ TEST(SavedReport, ReadsWhatTheJsonReportWrites) {
   EXPECT_EQ(saved.test_mode, "B");
   EXPECT_EQ(saved.runs, 1);
   EXPECT_EQ(saved.ending, "complete");
+  EXPECT_FALSE(saved.host_name);
   ASSERT_EQ(saved.tests.size(), 3u);
   const SavedResult& write = saved.tests[0];
   EXPECT_EQ(write.name, "Sequential write");
@@ -51,6 +52,7 @@ TEST(SavedReport, SpreadsCacheSettingsAndEndings) {
   doc["ending"] = json{{"kind", "error"}, {"number", 61}, {"name", "Disk full"}, {"message", "full"}};
   doc["drive"]["letter"] = nullptr;
   doc["settings"]["drive"] = "cc";
+  doc["host"] = json{{"name", "alpha"}};
   SavedReport saved;
   ASSERT_EQ(read_saved_report(doc.dump(), "b.json", saved), "");
   EXPECT_TRUE(saved.cold);
@@ -58,6 +60,7 @@ TEST(SavedReport, SpreadsCacheSettingsAndEndings) {
   EXPECT_EQ(saved.runs, 3);
   EXPECT_EQ(saved.ending, "error 61 (Disk full)");
   EXPECT_EQ(saved.drive, "cc");
+  EXPECT_EQ(saved.host_name, "alpha");
   EXPECT_EQ(saved.tests[0].runs, 3);
   EXPECT_EQ(saved.tests[0].seconds_min, 0.25);
   EXPECT_EQ(saved.tests[0].seconds_max, 0.75);
@@ -98,6 +101,8 @@ TEST(SavedReport, WhatIsRefused) {
        "is not a Vantrel report: settings.cold is not true or false"},
       {changed([](json& d) { d.erase("settings"); }),
        "is not a Vantrel report: the report has no settings"},
+      {changed([](json& d) { d["host"] = json{{"name", 7}}; }),
+       "is not a Vantrel report: host.name is not a text"},
       {changed([](json& d) { d["totals"]["overall"] = 3; }),
        "is not a Vantrel report: totals.overall is not an object"},
   };

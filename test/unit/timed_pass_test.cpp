@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "clock/monotonic_clock.h"
+#include "files/counted_transfers.h"
+#include "workload/pass_timeline.h"
 #include "workload/pass_watch.h"
 
 namespace {
@@ -66,6 +68,32 @@ TEST_F(TimedPasses, TheWatchRunsOutsideTheSpanAndLapsFillTheHistogram) {
   EXPECT_EQ(latency_histogram(PassKind::kButterflyRead)->count(), 0u);
   EXPECT_EQ(run_measures().tests[1].records, 7);
   EXPECT_EQ(watch_.seen.size(), 4u);
+}
+
+// With --timeline the same laps fill the test's timeline too: every
+// operation in a slice, with the bytes moved since the one before, and the
+// slices reach the end of the span.
+TEST_F(TimedPasses, LapsFillTheTimelineWithTheirBytes) {
+  prepare_pass_timelines();
+  counted_transfers.bytes += 1000;  // transfers before the test are not its
+  TimedPass<true> test(PassKind::kWriteBy10);
+  test.start();
+  for (int i = 0; i < 300; ++i) {
+    counted_transfers.bytes += 34;
+    test.lap();
+  }
+  test.stop();
+  test.note(300);
+  const PassTimeline& timeline = *pass_timeline(PassKind::kWriteBy10);
+  std::uint64_t operations = 0, bytes = 0;
+  for (int i = 0; i < timeline.used(); ++i) {
+    operations += timeline.slice(i).operations;
+    bytes += timeline.slice(i).bytes;
+  }
+  EXPECT_EQ(operations, 300u);
+  EXPECT_EQ(bytes, 300u * 34);
+  const std::int64_t span_us = run_measures().tests[0].nanoseconds / 1000;
+  EXPECT_GE(timeline.used() * timeline.width_microseconds(), span_us);
 }
 
 TEST_F(TimedPasses, StartedFromEarlierReadingsTheCallerRunsTheWatch) {

@@ -1,0 +1,57 @@
+#include "workload/pass_timeline.h"
+
+#include <memory>
+
+#include "workload/pass_measures.h"
+
+std::uint64_t PassTimeline::widen_to(std::uint64_t index) {
+  while (index >= kSlices) {
+    for (int i = 0; i < kSlices / 2; ++i) {
+      const TimelineSlice& left = slices_[static_cast<std::size_t>(2 * i)];
+      const TimelineSlice& right = slices_[static_cast<std::size_t>(2 * i + 1)];
+      slices_[static_cast<std::size_t>(i)] =
+          TimelineSlice{left.operations + right.operations, left.bytes + right.bytes,
+                        left.sum_ns + right.sum_ns,
+                        left.max_ns > right.max_ns ? left.max_ns : right.max_ns};
+    }
+    for (int i = kSlices / 2; i < kSlices; ++i) slices_[static_cast<std::size_t>(i)] = {};
+    ++shift_;
+    covered_ = (covered_ + 1) / 2;
+    index >>= 1;
+  }
+  return index;
+}
+
+void PassTimeline::cover(std::int64_t span_ns) {
+  if (span_ns <= 0) return;
+  // The slice that holds the span's last nanosecond.
+  std::uint64_t last = (static_cast<std::uint64_t>(span_ns - 1) / 1000) >> shift_;
+  if (last >= kSlices) last = widen_to(last);
+  if (static_cast<int>(last) + 1 > covered_) covered_ = static_cast<int>(last) + 1;
+}
+
+int PassTimeline::used() const {
+  int used = covered_;
+  for (int i = kSlices; i > used; --i) {
+    if (slices_[static_cast<std::size_t>(i - 1)].operations > 0) return i;
+  }
+  return used;
+}
+
+namespace {
+
+std::unique_ptr<std::array<PassTimeline, kPassKindCount>>& timelines() {
+  static std::unique_ptr<std::array<PassTimeline, kPassKindCount>> made;
+  return made;
+}
+
+}  // namespace
+
+void prepare_pass_timelines() {
+  timelines() = std::make_unique<std::array<PassTimeline, kPassKindCount>>();
+}
+
+PassTimeline* pass_timeline(PassKind kind) {
+  if (!timelines()) return nullptr;
+  return &(*timelines())[static_cast<std::size_t>(kind)];
+}
