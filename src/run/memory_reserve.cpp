@@ -25,3 +25,12 @@ void keep_memory_reserve() {
   if (reserve == nullptr) reserve = std::malloc(kReserveBytes);
   std::set_new_handler(on_allocation_failure);
 }
+
+void prove_memory_room(std::size_t bytes) {
+  // Through a volatile pointer, so that the allocation is really made.
+  static void* volatile room = nullptr;
+  room = std::malloc(bytes);
+  if (room == nullptr) throw std::bad_alloc();
+  std::free(room);
+  room = nullptr;
+}

@@ -1,6 +1,7 @@
 #include "run/pass_watch_readings.h"
 
 #include <array>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -31,11 +32,36 @@ class ReadingWatch final : public PassWatch {
  public:
   void prepare(const RunSettings& settings, bool reports) {
     settings_ = &settings;
-    cold_ = settings.cold;
-    reports_ = reports;
+    cold_ = settings.cold && !out_of_memory_;
+    reports_ = reports && !out_of_memory_;
   }
 
+  // Out of memory for a reading, the readings stop and the reports are
+  // given up (pass_readings_out_of_memory); the run goes on.
   void before_pass(PassKind kind) override {
+    try {
+      read_before(kind);
+    } catch (const std::bad_alloc&) {
+      give_up();
+    }
+  }
+
+  void after_pass(PassKind kind) override {
+    try {
+      read_after(kind);
+    } catch (const std::bad_alloc&) {
+      give_up();
+    }
+  }
+
+  bool out_of_memory() const { return out_of_memory_; }
+
+  const Readings& of(PassKind kind) const { return readings_[static_cast<std::size_t>(kind)]; }
+
+  void find_counters(const std::string& directory) { counters_file_ = device_counters_file(directory); }
+
+ private:
+  void read_before(PassKind kind) {
     const std::string& file = settings_->test_file_name;
     if (cold_ && meets_existing_file(kind)) drop_cached_pages(file);
     if (!reports_) return;
@@ -47,7 +73,7 @@ class ReadingWatch final : public PassWatch {
     held.continues_before = continue_count();
   }
 
-  void after_pass(PassKind kind) override {
+  void read_after(PassKind kind) {
     if (!reports_) return;
     Readings& held = readings_[static_cast<std::size_t>(kind)];
     held.continues_after = continue_count();
@@ -56,11 +82,12 @@ class ReadingWatch final : public PassWatch {
     held.io_after = read_process_io();
   }
 
-  const Readings& of(PassKind kind) const { return readings_[static_cast<std::size_t>(kind)]; }
+  void give_up() {
+    out_of_memory_ = true;
+    cold_ = false;
+    reports_ = false;
+  }
 
-  void find_counters(const std::string& directory) { counters_file_ = device_counters_file(directory); }
-
- private:
   const std::optional<std::string>& counters_file() const { return counters_file_; }
 
   static std::optional<DeviceCounters> read_device(const std::optional<std::string>& file) {
@@ -71,6 +98,7 @@ class ReadingWatch final : public PassWatch {
   const RunSettings* settings_ = nullptr;
   bool cold_ = false;
   bool reports_ = false;
+  bool out_of_memory_ = false;
   std::optional<std::string> counters_file_;
   std::array<Readings, kPassKindCount> readings_{};
 };
@@ -92,6 +120,8 @@ void prepare_pass_watch(const RunSettings& settings, bool reports) {
 }
 
 void find_device_counters(const std::string& directory) { watch().find_counters(directory); }
+
+bool pass_readings_out_of_memory() { return watch().out_of_memory(); }
 
 void add_pass_readings(std::vector<ReportPass>& tests, const RunMeasures& measures) {
   for (std::size_t i = 0; i < tests.size() && i < static_cast<std::size_t>(measures.test_count); ++i) {

@@ -1,5 +1,6 @@
 #include "run/report_exports.h"
 
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -79,14 +80,19 @@ bool write_planned_exports(PlannedExports& exports) {
 
 std::string prepare_exports(const CommandWords& words) {
   PlannedExports& exports = planned();
+  // A library that ends the process itself (the terminal's, out of
+  // memory) leaves no temporary report file behind either.
+  static const bool discarded_at_exit = std::atexit(discard_exports) == 0;
+  (void)discarded_at_exit;
+  // Room made first: a prepared file is never lost to a failed allocation.
+  exports.files.reserve(words.exports.size());
   for (const ExportTarget& target : words.exports) {
-    ReportFile file;
+    ReportFile& file = exports.files.emplace_back();
     const std::string problem = prepare_report_file(target.file, file);
     if (!problem.empty()) {
       discard_exports();
       return std::string(export_option_name(target.format)) + ": " + problem;
     }
-    exports.files.push_back(file);
   }
   exports.targets = words.exports;
   exports.arguments = words.arguments;
@@ -99,9 +105,9 @@ std::string prepare_exports(const CommandWords& words) {
 
 bool exports_planned() { return !planned().targets.empty(); }
 
-void note_drive_before_run(const RunSettings& settings) {
-  PlannedExports& exports = planned();
-  if (exports.targets.empty()) return;
+namespace {
+
+void note_drive(PlannedExports& exports, const RunSettings& settings) {
   exports.drive = DriveFacts{};
   // Only a one-character drive text names a drive in the test file's name.
   const std::string& letter = settings.drive_letter;
@@ -116,8 +122,29 @@ void note_drive_before_run(const RunSettings& settings) {
   }
 }
 
+// Out of memory for what the reports keep: none is written, and no
+// further run is made.
+void give_up_reports(PlannedExports& exports) {
+  exports.out_of_memory = true;
+  std::vector<ReportRun>().swap(exports.runs);
+}
+
+}  // namespace
+
+void note_drive_before_run(const RunSettings& settings) {
+  PlannedExports& exports = planned();
+  if (exports.targets.empty() || exports.out_of_memory) return;
+  try {
+    note_drive(exports, settings);
+  } catch (const std::bad_alloc&) {
+    give_up_reports(exports);
+  }
+}
+
 bool keep_run_for_report() {
   PlannedExports& exports = planned();
+  if (pass_readings_out_of_memory()) give_up_reports(exports);
+  if (exports.out_of_memory) return false;
   if (exports.targets.empty()) return true;
   // The readings and the latency histograms are the run's own: the next
   // run starts them anew.
@@ -126,8 +153,7 @@ bool keep_run_for_report() {
     add_pass_readings(run.tests, run_measures());
     exports.runs.push_back(std::move(run));
   } catch (const std::bad_alloc&) {
-    exports.out_of_memory = true;
-    std::vector<ReportRun>().swap(exports.runs);
+    give_up_reports(exports);
     return false;
   }
   return true;
@@ -142,11 +168,12 @@ void discard_exports() {
 
 bool write_exports() {
   PlannedExports& exports = planned();
-  if (exports.targets.empty()) return true;
   if (run_ending().usage_shown) {
     discard_exports();
     return true;
   }
+  if (pass_readings_out_of_memory()) give_up_reports(exports);
+  if (exports.targets.empty() && !exports.out_of_memory) return true;
   try {
     if (!exports.out_of_memory) return write_planned_exports(exports);
   } catch (const std::bad_alloc&) {

@@ -32,11 +32,14 @@
 #include "run/user_message.h"
 #include "workload/run_settings.h"
 #include "workload/pass_measures.h"
+#include "workload/pass_timeline.h"
 
 namespace {
 
 constexpr char kVersionLine[] = "Vantrel v" VN_VERSION "\n";
 constexpr char kOutOfMemory[] = "Out of memory\n";
+// More than the terminal library takes to open the screen.
+constexpr std::size_t kConsoleRoomBytes = 256 * 1024;
 
 void report_out_of_memory() {
   write_fully(STDOUT_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
@@ -57,13 +60,14 @@ std::terminate_handler runtime_terminate = nullptr;
   std::abort();
 }
 
-// With --latency, the histograms, made before anything is drawn so that
-// too little memory for them ends the program with "Out of memory" rather
-// than the run with error 14. False when there was no memory for them.
-bool latency_histograms_made(const CommandWords& words) {
-  if (!words.latency) return true;
+// The latency histograms (--latency) and the timelines (--timeline), made
+// before anything is drawn so that too little memory for them ends the
+// program with "Out of memory" rather than the run with error 14. False
+// when there was no memory for them.
+bool measuring_memory_made(const CommandWords& words) {
   try {
-    prepare_latency_histograms();
+    if (words.latency) prepare_latency_histograms();
+    if (words.timeline) prepare_pass_timelines();
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -178,7 +182,7 @@ int run_program(int argc, char** argv) {
     if (const std::string problem = prepare_exports(words); !problem.empty()) {
       return refuse_options(problem);
     }
-    if (!latency_histograms_made(words)) {
+    if (!measuring_memory_made(words)) {
       discard_exports();
       tell_out_of_memory();
       return kFailedStatus;
@@ -186,6 +190,9 @@ int run_program(int argc, char** argv) {
     install_signal_handlers();
     load_drive_map();
     std::set_terminate(runtime_terminate);
+    // The terminal library ends the process with a line of its own when it
+    // finds no memory as it opens the screen: too little for it ends here.
+    prove_memory_room(kConsoleRoomBytes);
     open_console_on_host();
   } catch (const std::bad_alloc&) {
     discard_exports();

@@ -45,8 +45,9 @@ class LatencyHistogram {
   }
 
   // Empties the histogram; only the buckets that hold an operation are
-  // written to.
+  // written to, and an empty histogram is left as it is.
   void clear() {
+    if (count_ == 0) return;
     for (int index = 0; index < kBucketCount; ++index) {
       if (counts_[static_cast<std::size_t>(index)] != 0) counts_[static_cast<std::size_t>(index)] = 0;
     }

@@ -48,7 +48,8 @@ std::unique_ptr<std::array<PassTimeline, kPassKindCount>>& timelines() {
 }  // namespace
 
 void prepare_pass_timelines() {
-  timelines() = std::make_unique<std::array<PassTimeline, kPassKindCount>>();
+  // Made once: each test restarts its own as it begins.
+  if (!timelines()) timelines() = std::make_unique<std::array<PassTimeline, kPassKindCount>>();
 }
 
 PassTimeline* pass_timeline(PassKind kind) {
