@@ -12,9 +12,8 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
+#include "console/silent_console.h"
 #include "host/stream_display.h"
-
-#include "idle_console.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ void progress_prints(benchmark::State& state) {
 }
 
 void BM_ProgressPrintTerminalModel(benchmark::State& state) {
-  IdleDisplay display;
+  SilentDisplay display(true);
   NoKeys keys;
   attach_console(&display, &keys);
   progress_prints(state);

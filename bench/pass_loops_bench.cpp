@@ -17,12 +17,14 @@
 #include "clock/clock.h"
 #include "clock/random_generator.h"
 #include "console/console.h"
+#include "console/silent_console.h"
 #include "files/channel_table.h"
 #include "files/drive_map.h"
 #include "files/file_deletion.h"
-#include "files/file_host.h"
+#include "files/file_host_wrapper.h"
 #include "files/line_channels.h"
 #include "files/record_channels.h"
+#include "host/posix_file_host.h"
 #include "host/stream_display.h"
 #include "workload/ordered_reads.h"
 #include "workload/random_file_passes.h"
@@ -30,16 +32,17 @@
 #include "workload/run_settings.h"
 #include "workload/sequential_group.h"
 
-#include "idle_console.h"
-
 namespace {
 
 constexpr int kRecords = 1000;
 
 // A file of kRecords default records that is never touched: reads hand back
-// a record's bytes, writes and positionings succeed.
-class NullFileHost final : public FileHost {
+// a record's bytes, writes and positionings succeed. The loops make no
+// other call; one would reach the POSIX host with a descriptor it does not
+// know.
+class NullFileHost final : public FileHostWrapper {
  public:
+  NullFileHost() : FileHostWrapper(posix_file_host()) {}
   int open(int, const char*, int, mode_t) override { return 1000; }
   int close(int) override { return 0; }
   ssize_t read(int, void* buffer, std::size_t count) override {
@@ -76,16 +79,6 @@ class NullFileHost final : public FileHost {
   int entry_facts(int, const char*, FileFacts& facts) override { return file_facts(0, facts); }
   int unlink(int, const char*) override { return 0; }
   int check_directory(int, const char*) override { return 0; }
-  int list_directory(int, const char*, std::vector<std::string>&) override { return 0; }
-  int sync_file_system(const char*) override { return 0; }
-  int lock_directory(int) override { return -ENOLCK; }
-  int lock_file(int) override { return -ENOLCK; }
-  int test_file_locks(int) override { return -ENOLCK; }
-  bool locks_only_this_mount(int) override { return false; }
-  int duplicate(int) override { return -ENOLCK; }
-  int advise_random_access(int) override { return 0; }
-  int drop_cached_pages(int) override { return 0; }
-  int count_cached_pages(int, std::uint64_t&, std::uint64_t&) override { return -ENOSYS; }
 
   // The next input open reads kRecords lines (-1: record reads only).
   void expect_lines() { lines_left_ = kRecords; }
@@ -123,7 +116,7 @@ template <typename Loop>
 void run_loop(benchmark::State& state, Loop loop) {
   NullRun run;
   NoKeys keys;
-  IdleDisplay terminal;
+  SilentDisplay terminal(true);
   std::unique_ptr<Display> stream;
   int null_fd = -1;
   if (state.range(0) == 0) {

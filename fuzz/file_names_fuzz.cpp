@@ -1,48 +1,30 @@
 // File names over arbitrary text: normalisation for opening and for
 // deleting, the place on the host of the drives C (a directory), D (the
 // root) and M (missing), and pattern matching against a second name. The
-// file host is a fake that knows those directories and touches nothing.
+// file host is a fake that knows those directories.
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/error_number.h"
 #include "files/drive_map.h"
-#include "files/file_host.h"
+#include "files/file_host_wrapper.h"
 #include "files/file_names.h"
+#include "host/posix_file_host.h"
 
 namespace {
 
-// Only directory checks are expected; any other call is a fault.
-class DirectoryOnlyHost final : public FileHost {
+// C's and D's directories are there, every other one is missing. The names
+// make directory checks alone; any other call reaches the POSIX host.
+class DirectoryOnlyHost final : public FileHostWrapper {
  public:
-  int open(int, const char*, int, mode_t) override { std::abort(); }
-  int close(int) override { std::abort(); }
-  ssize_t read(int, void*, std::size_t) override { std::abort(); }
-  ssize_t write(int, const void*, std::size_t) override { std::abort(); }
-  off_t seek(int, off_t) override { std::abort(); }
-  int truncate(int, off_t) override { std::abort(); }
-  int file_size(int, std::int64_t&) override { std::abort(); }
-  int file_facts(int, FileFacts&) override { std::abort(); }
-  int entry_facts(int, const char*, FileFacts&) override { std::abort(); }
-  int unlink(int, const char*) override { std::abort(); }
+  DirectoryOnlyHost() : FileHostWrapper(posix_file_host()) {}
   int check_directory(int, const char* path) override {
     const std::string_view p(path);
     return p == "/vn/c" || p == "/" ? 0 : -ENOENT;
   }
-  int list_directory(int, const char*, std::vector<std::string>&) override { std::abort(); }
-  int sync_file_system(const char*) override { std::abort(); }
-  int lock_directory(int) override { std::abort(); }
-  int lock_file(int) override { std::abort(); }
-  int test_file_locks(int) override { std::abort(); }
-  bool locks_only_this_mount(int) override { std::abort(); }
-  int duplicate(int) override { std::abort(); }
-  int advise_random_access(int) override { std::abort(); }
-  int drop_cached_pages(int) override { std::abort(); }
-  int count_cached_pages(int, std::uint64_t&, std::uint64_t&) override { std::abort(); }
 };
 
 void require(bool condition) {

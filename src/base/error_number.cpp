@@ -2,8 +2,17 @@
 
 const char* RunError::what() const noexcept { return error_message(number_); }
 
+const std::string& RunError::cause() const noexcept {
+  static const std::string none;
+  return cause_ ? *cause_ : none;
+}
+
 void raise_error(ErrorNumber number, const char* where) {
   throw RunError(number, where);
+}
+
+void raise_error(ErrorNumber number, const char* where, std::string cause) {
+  throw RunError(number, where, std::move(cause));
 }
 
 const char* error_message(ErrorNumber number) {

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <string>
+#include <utility>
 
 using ErrorNumber = std::uint16_t;
 
@@ -38,22 +41,34 @@ inline constexpr ErrorNumber kPathNotFound = 76;
 inline constexpr ErrorNumber kFirstUntrappableError = 256;
 
 // The one exception type of the program. `where` names the operation that
-// raised it (a string literal) and is shown by the untrapped report.
+// raised it (a string literal) and is shown by the untrapped report. The
+// cause, where the raise site gives one, says in words for the user what
+// went wrong ("drive C is read-only"); the error trap tells it on standard
+// error and the report keeps it.
 class RunError : public std::exception {
  public:
   RunError(ErrorNumber number, const char* where) noexcept
       : number_(number), where_(where) {}
+  RunError(ErrorNumber number, const char* where, std::string cause)
+      : number_(number), where_(where),
+        cause_(std::make_shared<const std::string>(std::move(cause))) {}
   ErrorNumber number() const noexcept { return number_; }
   const char* where() const noexcept { return where_; }
+  // Empty when the raise site gave none.
+  const std::string& cause() const noexcept;
   const char* what() const noexcept override;
 
  private:
   ErrorNumber number_;
   const char* where_;
+  // Shared, so that copying the exception cannot fail.
+  std::shared_ptr<const std::string> cause_;
 };
 
-// Abandons the current operation with `number`.
+// Abandons the current operation with `number`; with `cause`, the words
+// that say why.
 [[noreturn]] void raise_error(ErrorNumber number, const char* where);
+[[noreturn]] void raise_error(ErrorNumber number, const char* where, std::string cause);
 
 // The message of `number`, or "Unprintable error" when it has none.
 const char* error_message(ErrorNumber number);

@@ -39,6 +39,7 @@ struct RunEnding {
   EndKind kind = EndKind::kNone;
   int error_number = 0;
   std::string message;  // the error's text as shown (lines joined by "\n"), or empty
+  std::string cause;    // for an error: what went wrong, in words for the user
   bool usage_shown = false;  // the usage screen ran: the run ran no test
 };
 
@@ -47,9 +48,11 @@ inline RunEnding& run_ending() {
   return ending;
 }
 
-inline void note_ending(EndKind kind, int error_number = 0, std::string message = {}) {
+inline void note_ending(EndKind kind, int error_number = 0, std::string message = {},
+                        std::string cause = {}) {
   RunEnding& ending = run_ending();
   ending.kind = kind;
   ending.error_number = error_number;
   ending.message = std::move(message);
+  ending.cause = std::move(cause);
 }

@@ -168,8 +168,17 @@ bool take_line_item(std::string_view line, std::string& item) {
   return at == line.size();
 }
 
+namespace {
+
+bool input_met_end = false;
+
+}  // namespace
+
+bool input_line_met_end() { return input_met_end; }
+
 std::string input_line(std::string_view prompt) {
   const bool editing = attached_display->is_terminal() && attached_keys->is_terminal();
+  input_met_end = false;
   std::string line;
   std::string item;
   for (;;) {
@@ -180,7 +189,7 @@ std::string input_line(std::string_view prompt) {
       line = edit_line(screen, *attached_display, *attached_keys);
     } else {
       attached_display->flush();
-      attached_keys->read_line(line);
+      input_met_end = !attached_keys->read_line(line);
       put_typed(line);
       model_line_end(screen);
     }

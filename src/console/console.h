@@ -62,6 +62,9 @@ void wait_for_any_key();
 // Prints `prompt`, "?" and " ", reads one line and returns its one item;
 // refuses an answer with more on the line ("Redo from start").
 std::string input_line(std::string_view prompt);
+// True when the last input_line met the end of the input (read from a
+// stream) before a line end.
+bool input_line_met_end();
 
 // The item rules of input_line: true and the item when the line holds one
 // item and nothing after it.

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/break_check.h"
@@ -53,17 +55,25 @@ void close_channel(int number) {
   constexpr const char* kWhere = "close_all_files";
   if (channels[number]->mode == kModeOutput) channel_detail::write_out(number, true, kWhere);
   const int result = file_host().close(channels[number]->fd);
+  const std::string name = channels[number]->dos_name;
   free_channel(number);
-  if (result < 0) raise_error(transfer_error(-result), kWhere);
+  if (result < 0) raise_error(transfer_error(-result), kWhere, failure_cause("closing", name, -result));
 }
 
-// The refusal of what is at the name now (75 for anything but a regular
-// file, 70 for a file the program may not use), or 0 when nothing is there
-// or it cannot be looked at.
-ErrorNumber refusal_at(const FileName& name) {
+// Raises the refusal of a file the program may not use (files/own_files.h).
+void refuse_unless_usable(const FileFacts& facts, const FileName& name) {
+  if (const ErrorNumber refusal = refusal_of(facts)) {
+    raise_error(refusal, "open_file", refusal_cause(facts, name.dos_name));
+  }
+}
+
+// Raises the refusal of what is at the name now (75 for anything but a
+// regular file, 70 for a file the program may not use); nothing when
+// nothing is there or it cannot be looked at.
+void refuse_what_is_at(const FileName& name) {
   FileFacts facts;
-  if (file_host().entry_facts(name.base, name.path_from_base.c_str(), facts) < 0) return 0;
-  return refusal_of(facts);
+  if (file_host().entry_facts(name.base, name.path_from_base.c_str(), facts) < 0) return;
+  refuse_unless_usable(facts, name);
 }
 
 // Opens the file in `mode` with `create` (0 or kCreateFlags) added: input
@@ -93,32 +103,30 @@ int open_host_file(const FileName& name, int mode) {
   FileHost& host = file_host();
   FileFacts facts;
   const bool exists = host.entry_facts(name.base, name.path_from_base.c_str(), facts) == 0;
-  if (exists) {
-    if (const ErrorNumber refusal = refusal_of(facts)) raise_error(refusal, "open_file");
-  }
+  if (exists) refuse_unless_usable(facts, name);
   const bool create = !exists && mode != kModeInput;
   const int fd = open_in_mode(name, mode, create ? kCreateFlags : 0);
   if (fd == -ENOENT && mode == kModeInput) {
     // A missing file in an existing directory, or a missing directory.
-    raise_error(host.check_directory(name.base, name.directory_from_base.c_str()) == 0
-                    ? error::kFileNotFound
-                    : error::kPathNotFound,
-                "open_file");
+    if (host.check_directory(name.base, name.directory_from_base.c_str()) == 0) {
+      raise_error(error::kFileNotFound, "open_file", name.dos_name + " does not exist");
+    }
+    raise_error(error::kPathNotFound, "open_file", "the directory of " + name.dos_name + " does not exist");
   }
   if (fd < 0) {
     // A socket, or a FIFO without a reader for writing, refuses with ENXIO,
     // which otherwise means a drive that is not ready; the exclusive
     // creation meets whatever came to the name since it was looked at.
-    if (fd == -ENXIO || fd == -EEXIST) {
-      if (const ErrorNumber refusal = refusal_at(name)) raise_error(refusal, "open_file");
-    }
-    raise_error(open_error(-fd, mode), "open_file");
+    if (fd == -ENXIO || fd == -EEXIST) refuse_what_is_at(name);
+    raise_error(open_error(-fd, mode), "open_file", failure_cause("opening", name.dos_name, -fd));
   }
   const int checked = host.file_facts(fd, facts);
   const ErrorNumber refusal = checked < 0 ? open_error(-checked, mode) : refusal_of(facts);
   if (refusal != 0) {
     host.close(fd);
-    raise_error(refusal, "open_file");
+    raise_error(refusal, "open_file",
+                checked < 0 ? failure_cause("opening", name.dos_name, -checked)
+                            : refusal_cause(facts, name.dos_name));
   }
   if (create) {
     note_made_file(name, facts);
@@ -151,13 +159,19 @@ bool channel_detail::is_open_anywhere(const std::string& dos_name) {
 void channel_detail::fail_write(int number, ssize_t result, bool closing, const char* where) {
   const ErrorNumber failure =
       result < 0 ? transfer_error(static_cast<int>(-result)) : error::kDiskFull;
+  const std::string& name = channels[number]->dos_name;
+  std::string cause = result < 0 ? failure_cause("writing", name, static_cast<int>(-result))
+                                 : std::string("drive ") + name.front() + " is full (writing " + name + ")";
   if (failure == error::kDiskFull || closing) drop_channel(number);
-  raise_error(failure, where);
+  raise_error(failure, where, std::move(cause));
 }
 
 void channel_detail::seek_to(Channel& channel, std::int64_t offset, const char* where) {
   const off_t result = host_seek(channel.fd, offset);
-  if (result < 0) raise_error(seek_error(static_cast<int>(-result)), where);
+  if (result < 0) {
+    raise_error(seek_error(static_cast<int>(-result)), where,
+                failure_cause("positioning in", channel.dos_name, static_cast<int>(-result)));
+  }
 }
 
 void open_file(std::string_view name, int channel, int length, int mode) {
@@ -174,7 +188,8 @@ void open_file(std::string_view name, int channel, int length, int mode) {
   if (length == kLengthNotGiven) {
     length = mode == kModeRandom ? kDefaultRecordLength : kDefaultLineBuffer;
   } else if (length < 1 || length > kMaxLength) {
-    raise_error(error::kIllegalFunctionCall, kWhere);
+    raise_error(error::kIllegalFunctionCall, kWhere,
+                "a record length outside 1 to " + std::to_string(kMaxLength));
   }
   if (mode == kModeOutput && is_open_anywhere(file.dos_name)) {
     raise_error(error::kFileAlreadyOpen, kWhere);
@@ -216,7 +231,10 @@ std::int64_t file_length(int number) {
   if (channel.mode == kModeOutput) channel_detail::write_out(number, false, kWhere);
   std::int64_t size = 0;
   const int result = file_host().file_size(channels[number]->fd, size);
-  if (result < 0) raise_error(transfer_error(-result), kWhere);
+  if (result < 0) {
+    raise_error(transfer_error(-result), kWhere,
+                failure_cause("reading the size of", channel.dos_name, -result));
+  }
   return size;
 }
 

@@ -60,8 +60,11 @@ void lock_drive(std::string_view drive_letter) {
   if (reason == 0) {
     const int locked = host.lock_directory(fd);
     if (locked == -EWOULDBLOCK) {
+      const pid_t holder = host.lock_holder(fd);
       host.close(fd);
-      raise_error(error::kPermissionDenied, "lock_drive");
+      raise_error(error::kPermissionDenied, "lock_drive",
+                  "drive " + std::string(1, upper(letter)) + " is being tested by another run of vn" +
+                      (holder > 0 ? " (pid " + std::to_string(holder) + ")" : ""));
     }
     reason = -locked;
   }

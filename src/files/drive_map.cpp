@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/error_number.h"
@@ -71,7 +72,16 @@ const std::string* mapped_directory(char letter) {
 
 const std::string& drive_directory(char letter) {
   const std::string* directory = mapped_directory(letter);
-  if (directory == nullptr) raise_error(error::kPathNotFound, "drive_directory");
+  if (directory == nullptr) {
+    if (drive_index(letter) < 0) {
+      raise_error(error::kPathNotFound, "drive_directory",
+                  "\"" + std::string(1, letter) + "\" is no drive letter");
+    }
+    const char upper = static_cast<char>('A' + drive_index(letter));
+    raise_error(error::kPathNotFound, "drive_directory",
+                std::string("drive ") + upper + " is not mapped to a directory (set VN_DRIVE_" +
+                    upper + ")");
+  }
   const int failure = file_host().check_directory(AT_FDCWD, directory->c_str());
   if (failure != 0) {
     // A drive that is there but fails (no medium, I/O error) says so;
@@ -80,7 +90,9 @@ const std::string& drive_directory(char letter) {
     raise_error(number != 0 && number != error::kPermissionDenied
                     ? number
                     : error::kPathNotFound,
-                "drive_directory");
+                "drive_directory",
+                std::string("drive ") + static_cast<char>('A' + drive_index(letter)) +
+                    ": the directory " + *directory + ": " + std::strerror(-failure));
   }
   return *directory;
 }

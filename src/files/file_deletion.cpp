@@ -38,7 +38,7 @@ void delete_host_file(const FileName& name, const std::string& path, bool missin
   } else {
     number = delete_error(failure);
   }
-  raise_error(number, "delete_file");
+  raise_error(number, "delete_file", failure_cause("deleting", name.dos_name, failure));
 }
 
 void delete_matches(const FileName& name) {
@@ -109,10 +109,17 @@ void remove_leftover_file(std::string_view name) {
   FileFacts facts;
   // Nothing at the name, or nothing to be seen: the opening will tell.
   if (host.entry_facts(file.base, file.path_from_base.c_str(), facts) < 0) return;
-  if (const ErrorNumber refusal = refusal_of(facts)) raise_error(refusal, kWhere);
+  if (const ErrorNumber refusal = refusal_of(facts)) {
+    raise_error(refusal, kWhere, refusal_cause(facts, file.dos_name));
+  }
   if (drive_guard().kind == GuardKind::kTestFileLock) {
-    if (const ErrorNumber held = held_by_another_run(file)) raise_error(held, kWhere);
+    if (const ErrorNumber held = held_by_another_run(file)) {
+      raise_error(held, kWhere,
+                  std::string("drive ") + file.drive + " is being tested by another run of vn");
+    }
   }
   const int result = host.unlink(file.base, file.path_from_base.c_str());
-  if (result < 0 && result != -ENOENT) raise_error(delete_error(-result), kWhere);
+  if (result < 0 && result != -ENOENT) {
+    raise_error(delete_error(-result), kWhere, failure_cause("deleting", file.dos_name, -result));
+  }
 }

@@ -1,7 +1,10 @@
 // The narrow seam through which the file services reach the host system.
 // Every host call of the file services goes through the installed FileHost,
-// so tests can put a fault-injecting wrapper in front of the real one. No
-// host is installed until start-up plugs one in.
+// so tests can put a fault-injecting wrapper in front of the real one: a
+// fake derives from FileHostWrapper (files/file_host_wrapper.h) and
+// overrides only the calls it changes. A new call is declared here and
+// made in the POSIX host and in the wrapper. No host is installed until
+// start-up plugs one in.
 //
 // Results follow one convention: a value >= 0 is success (a descriptor, a
 // byte count, an offset, 0), a negative value is minus the errno.
@@ -59,6 +62,10 @@ class FileHost {
   // directory `fd`, held until its last descriptor is closed: 0, or minus
   // the errno (-EWOULDBLOCK while another descriptor holds it).
   virtual int lock_directory(int fd) = 0;
+  // The process that holds the flock(2) lock on the open file `fd`, as
+  // far as the system tells it, or 0 when it does not. Only to name it to
+  // the user: a host that cannot tell keeps this answer.
+  virtual pid_t lock_holder(int /*fd*/) { return 0; }
   // An exclusive lock on the whole of the open file `fd` (an open file
   // description lock, fcntl(2) F_OFD_SETLK, without waiting), held until
   // the last descriptor of that opening is closed: 0, or minus the errno

@@ -104,6 +104,14 @@ ErrorNumber listing_error(int errno_value) {
   return error::kFileNotFound;
 }
 
+std::string failure_cause(const char* doing, const std::string& dos_name, int errno_value) {
+  if (errno_value == EROFS && !dos_name.empty()) {
+    return std::string("drive ") + dos_name.front() + " is read-only";
+  }
+  if (errno_value == EAGAIN) return "another program holds a lease on " + dos_name;
+  return std::string(doing) + " " + dos_name + ": " + ::strerror(errno_value);
+}
+
 std::string errno_name(int errno_value) {
   const char* name = ::strerrorname_np(errno_value);
   return name != nullptr ? name : std::to_string(errno_value);

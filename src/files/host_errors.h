@@ -44,5 +44,11 @@ ErrorNumber delete_error(int errno_value);
 // no directory, 75 for a refused access, a drive condition, else 53.
 ErrorNumber listing_error(int errno_value);
 
+// The cause of a failed host call on the file `dos_name` ("C:\\TEST$$VN.SPD")
+// in words for the user: "drive C is read-only" for EROFS, otherwise
+// `doing` ("opening"), the name and the system's text of the failure
+// ("opening C:\\TEST$$VN.SPD: Input/output error").
+std::string failure_cause(const char* doing, const std::string& dos_name, int errno_value);
+
 // The symbolic name of `errno_value` ("ENOLCK"), or its number as text.
 std::string errno_name(int errno_value);

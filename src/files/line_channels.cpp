@@ -44,12 +44,20 @@ const char* find_line_stop(const char* begin, const char* end) {
   return end;
 }
 
+// Raises the failure of a line read on `channel`: out of line, so that the
+// refill below stays small.
+[[noreturn, gnu::cold, gnu::noinline]] void fail_line_read(const Channel& channel, ssize_t got,
+                                                           const char* where) {
+  const int failure = static_cast<int>(-got);
+  raise_error(transfer_error(failure), where, failure_cause("reading", channel.dos_name, failure));
+}
+
 // Refills an input channel's buffer with one read of `length` bytes; false
 // when the read moved nothing. Inline in its callers, which the compiler
 // did not choose alone: the sequential read makes one for every line.
 [[gnu::always_inline]] inline bool refill(Channel& channel, const char* where) {
   const ssize_t got = host_read(channel.fd, channel.buffer.get(), channel.length);
-  if (got < 0) raise_error(transfer_error(static_cast<int>(-got)), where);
+  if (got < 0) fail_line_read(channel, got, where);
   channel.used = static_cast<std::size_t>(got);
   channel.next = 0;
   return got > 0;
@@ -93,7 +101,9 @@ const char* find_line_stop(const char* begin, const char* end) {
     const std::size_t end = static_cast<std::size_t>(
         find_line_stop(buffer + channel.next, buffer + channel.used) - buffer);
     if (line.size() + (end - channel.next) > kLongestLine) {
-      raise_error(error::kOutOfStringSpace, kWhere);
+      raise_error(error::kOutOfStringSpace, kWhere,
+                  "a line of " + channel.dos_name + " is longer than " +
+                      std::to_string(kLongestLine) + " bytes");
     }
     line.append(buffer + channel.next, end - channel.next);
     channel.next = end;

@@ -28,6 +28,19 @@ ErrorNumber refusal_of(const FileFacts& facts) {
   return 0;
 }
 
+std::string refusal_cause(const FileFacts& facts, const std::string& dos_name) {
+  switch (refusal_of(facts)) {
+    case 0: return "";
+    case error::kPathFileAccessError:
+      if (facts.type == S_IFDIR) return dos_name + " is a directory";
+      if (facts.type == S_IFLNK) return dos_name + " is a symbolic link";
+      return dos_name + " is not a regular file";
+    default:
+      return dos_name + (facts.links != 1 ? " has a second name (a hard link)"
+                                          : " belongs to another user");
+  }
+}
+
 void note_made_file(const FileName& name, const FileFacts& facts) {
   made.known = true;
   made.dos_name = name.dos_name;

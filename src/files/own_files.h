@@ -18,6 +18,11 @@
 // owner.
 ErrorNumber refusal_of(const FileFacts& facts);
 
+// The refusal of the file at `dos_name` that `facts` describe, in words for
+// the user ("C:\\TEST$$VN.SPD belongs to another user"); empty when
+// refusal_of gives 0.
+std::string refusal_cause(const FileFacts& facts, const std::string& dos_name);
+
 // Notes the file just made at `name` (an exclusive creation) with `facts`
 // as the one the program made.
 void note_made_file(const FileName& name, const FileFacts& facts);

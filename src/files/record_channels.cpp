@@ -1,5 +1,7 @@
 #include "files/record_channels.h"
 
+#include <string>
+
 #include "base/break_check.h"
 #include "base/error_number.h"
 #include "files/channel_state.h"
@@ -14,20 +16,41 @@ record_channels_detail::ChannelState* record_channels_detail::random_access[kLas
 
 namespace {
 
+// 63 for `record`, whose offset on `channel` lies beyond 32 bits.
+[[noreturn]] void refuse_far_record(const Channel& channel, std::int32_t record,
+                                    const char* where) {
+  raise_error(error::kBadRecordNumber, where,
+              "record " + std::to_string(record) + " of " + channel.dos_name +
+                  " would start beyond byte " + std::to_string(kMaxRecordOffset));
+}
+
 // Byte offset of `record` on a random-access channel; 63 beyond 32 bits.
 std::int64_t record_offset(const Channel& channel, std::int32_t record,
                            const char* where) {
   const std::int64_t offset =
       (static_cast<std::int64_t>(record) - 1) * channel.length;
-  if (offset > kMaxRecordOffset) raise_error(error::kBadRecordNumber, where);
+  if (offset > kMaxRecordOffset) refuse_far_record(channel, record, where);
   return offset;
 }
 
 Channel& record_channel(int number, std::int32_t record, const char* where) {
   Channel& channel = open_channel(number, where);
   if (channel.mode != kModeRandom) raise_error(error::kBadFileMode, where);
-  if (record < 1) raise_error(error::kBadRecordNumber, where);
+  if (record < 1) {
+    raise_error(error::kBadRecordNumber, where,
+                "record number " + std::to_string(record) + " of " + channel.dos_name +
+                    " (records count from 1)");
+  }
   return channel;
+}
+
+// 59: a record of `size` bytes (its two length bytes and its text) does
+// not fit the channel's record length.
+[[noreturn]] void refuse_record_size(const Channel& channel, std::size_t size,
+                                     const char* where) {
+  raise_error(error::kBadRecordLength, where,
+              "a record of " + std::to_string(size) + " bytes in " + channel.dos_name +
+                  " does not fit its record length of " + std::to_string(channel.length));
 }
 
 }  // namespace
@@ -58,28 +81,32 @@ void record_channels_detail::refuse_put(int number, std::int32_t record, std::si
   constexpr const char* kWhere = "put_record";
   const Channel& channel = record_channel(number, record, kWhere);
   if (text_size + 2 > static_cast<std::size_t>(channel.length)) {
-    raise_error(error::kBadRecordLength, kWhere);
+    refuse_record_size(channel, text_size + 2, kWhere);
   }
-  raise_error(error::kBadRecordNumber, kWhere);  // its offset is beyond 32 bits
+  refuse_far_record(channel, record, kWhere);
 }
 
 void record_channels_detail::refuse_get(int number, std::int32_t record) {
   constexpr const char* kWhere = "get_record";
   const Channel& channel = record_channel(number, record, kWhere);
-  if (channel.length < 2) raise_error(error::kBadRecordLength, kWhere);
-  raise_error(error::kBadRecordNumber, kWhere);  // its offset is beyond 32 bits
+  if (channel.length < 2) refuse_record_size(channel, 2, kWhere);
+  refuse_far_record(channel, record, kWhere);
 }
 
-void record_channels_detail::fail_record_seek(off_t result, const char* where) {
-  raise_error(seek_error(static_cast<int>(-result)), where);
+void record_channels_detail::fail_record_seek(int number, off_t result, const char* where) {
+  const int failure = static_cast<int>(-result);
+  raise_error(seek_error(failure), where,
+              failure_cause("positioning in", channels[number]->dos_name, failure));
 }
 
-void record_channels_detail::fail_record_read(ssize_t result, const char* where) {
-  raise_error(transfer_error(static_cast<int>(-result)), where);
+void record_channels_detail::fail_record_read(int number, ssize_t result, const char* where) {
+  const int failure = static_cast<int>(-result);
+  raise_error(transfer_error(failure), where,
+              failure_cause("reading", channels[number]->dos_name, failure));
 }
 
-void record_channels_detail::fail_record_length(const char* where) {
-  raise_error(error::kBadRecordLength, where);
+void record_channels_detail::fail_record_length(int number, std::size_t size, const char* where) {
+  refuse_record_size(*channels[number], size + 2, where);
 }
 
 void record_channels_detail::fail_record_write(int number, ssize_t result) {

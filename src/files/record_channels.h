@@ -72,9 +72,10 @@ inline ChannelState* random_access_state(int number) {
 // system refuses, else the host error's number), a read's, a length read
 // that does not fit the record (59), a record write's (61 when short or the
 // disk is full, after freeing the channel).
-[[noreturn]] void fail_record_seek(off_t result, const char* where);
-[[noreturn]] void fail_record_read(ssize_t result, const char* where);
-[[noreturn]] void fail_record_length(const char* where);
+// Each names channel `number`'s file in its cause.
+[[noreturn]] void fail_record_seek(int number, off_t result, const char* where);
+[[noreturn]] void fail_record_read(int number, ssize_t result, const char* where);
+[[noreturn]] void fail_record_length(int number, std::size_t size, const char* where);
 [[noreturn]] void fail_record_write(int number, ssize_t result);
 
 // text.resize(size), out of line: a record read resizes its text only when
@@ -93,7 +94,7 @@ inline void put_record(int channel, std::int32_t record, std::string_view text) 
   }
   const std::int64_t offset = (std::int64_t{record} - 1) * state->length;
   if (offset > kMaxRecordOffset) refuse_put(channel, record, text.size());
-  if (const off_t at = host_seek(state->fd, offset); at < 0) fail_record_seek(at, "put_record");
+  if (const off_t at = host_seek(state->fd, offset); at < 0) fail_record_seek(channel, at, "put_record");
   const unsigned char header[2] = {static_cast<unsigned char>(text.size() & 0xFF),
                                    static_cast<unsigned char>(text.size() >> 8)};
   if (const ssize_t written = host_write(state->fd, header, sizeof header);
@@ -118,22 +119,22 @@ inline void get_record(int channel, std::int32_t record, std::string& text) {
   if (state == nullptr || record < 1 || state->length < 2) refuse_get(channel, record);
   const std::int64_t offset = (std::int64_t{record} - 1) * state->length;
   if (offset > kMaxRecordOffset) refuse_get(channel, record);
-  if (const off_t at = host_seek(state->fd, offset); at < 0) fail_record_seek(at, kWhere);
+  if (const off_t at = host_seek(state->fd, offset); at < 0) fail_record_seek(channel, at, kWhere);
   // Bytes a read does not deliver count as 0 and set at_end.
   bool short_read = false;
   unsigned char header[2] = {0, 0};
   const ssize_t got = host_read(state->fd, header, sizeof header);
-  if (got < 0) fail_record_read(got, kWhere);
+  if (got < 0) fail_record_read(channel, got, kWhere);
   if (got < static_cast<ssize_t>(sizeof header)) short_read = true;
   const std::size_t size = header[0] | (static_cast<std::size_t>(header[1]) << 8);
   if (size + 2 > static_cast<std::size_t>(state->length)) {
     state->at_end = short_read;
-    fail_record_length(kWhere);
+    fail_record_length(channel, size, kWhere);
   }
   if (text.size() != size) resize_record_text(text, size);
   if (size > 0) {
     const ssize_t read = host_read(state->fd, text.data(), size);
-    if (read < 0) fail_record_read(read, kWhere);
+    if (read < 0) fail_record_read(channel, read, kWhere);
     if (static_cast<std::size_t>(read) < size) {
       std::memset(text.data() + read, 0, size - static_cast<std::size_t>(read));
       short_read = true;

@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "files/counted_transfers.h"
+#include "host/lock_holders.h"
+#include "host/whole_files.h"
 
 namespace {
 
@@ -145,6 +148,13 @@ class PosixFileHost final : public FileHost {
       r = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (r < 0 && errno == EINTR);
     return result_of(r);
+  }
+
+  pid_t lock_holder(int fd) override {
+    struct stat st;
+    std::string locks;
+    if (::fstat(fd, &st) != 0 || !read_whole_file("/proc/locks", locks).empty()) return 0;
+    return flock_holder(locks, st.st_dev, st.st_ino, ::getpid());
   }
 
   int lock_file(int fd) override {

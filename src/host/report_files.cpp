@@ -2,50 +2,27 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
+#include "base/break_check.h"
+#include "clock/monotonic_clock.h"
+#include "host/report_paths.h"
 #include "host/write_fully.h"
 
 namespace {
 
-// Links followed to find the file a report replaces, as the system allows.
-constexpr int kMostLinks = 40;
-
-// The directory part of `path`: "." for a bare name, "/" for a file in the root.
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string last_part_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+// How often a FIFO without a reader is tried again.
+constexpr int kReaderRetryMs = 50;
 
 std::string error_text(int number) { return number != 0 ? std::strerror(number) : "failed"; }
-
-// The name that `path` finally stands for, its symbolic links followed
-// (the last one may point to a name that is free); empty with `failure`
-// set when the links go round.
-std::string final_name(const std::string& path, int& failure) {
-  std::string current = path;
-  for (int hop = 0; hop < kMostLinks; ++hop) {
-    struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-    if (length <= 0) return current;
-    target.resize(static_cast<std::size_t>(length));
-    current = target.front() == '/' ? target : directory_of(current) + "/" + target;
-  }
-  failure = ELOOP;
-  return "";
-}
 
 // True when the regular file `st` describes is where standard output goes.
 bool is_standard_output(const struct stat& st) {
@@ -97,58 +74,9 @@ int make_temporary(ReportFile& file, std::size_t longest) {
   return EEXIST;
 }
 
-// Why the directory `directory` takes no report, or empty.
-std::string directory_problem(const std::string& directory, struct stat& st) {
-  if (::stat(directory.c_str(), &st) != 0) {
-    return "no directory " + directory + ": " + error_text(errno);
-  }
-  if (!S_ISDIR(st.st_mode)) return directory + " is not a directory";
-  if (::access(directory.c_str(), W_OK | X_OK) != 0) {
-    return "cannot write in " + directory + ": " + error_text(errno);
-  }
-  return "";
-}
-
-// In a sticky directory (as /tmp), only the owner of a file or of the
-// directory may replace the file; root may replace any.
-bool may_replace(const struct stat& directory, const struct stat& existing) {
-  const uid_t user = ::geteuid();
-  return (directory.st_mode & S_ISVTX) == 0 || user == 0 || existing.st_uid == user ||
-         directory.st_uid == user;
-}
-
-// The mode the report gets: that of the file it replaces, else 0666 less
-// the umask.
-mode_t report_mode(const ReportFile& file) {
-  struct stat st {};
-  if (::fstatat(file.directory, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISREG(st.st_mode)) {
-    return st.st_mode & 07777;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 void close_quietly(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
-}
-
-std::string write_device(const ReportFile& file, std::string_view text) {
-  int fd;
-  do {
-    fd = ::open(file.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return error_text(errno);
-  errno = 0;
-  bool written = write_fully(fd, text.data(), text.size());
-  int failure = errno;
-  if (::close(fd) != 0 && written && errno != EINTR) {
-    written = false;
-    failure = errno;
-  }
-  return written ? "" : error_text(failure);
 }
 
 // True when the temporary file's name still holds the file made for it.
@@ -160,12 +88,177 @@ bool temporary_in_place(const ReportFile& file) {
          made.st_dev == named.st_dev && made.st_ino == named.st_ino;
 }
 
-std::string write_replaced(ReportFile& file, std::string_view text) {
+// The name in /proc by which `fd` opens the object it holds.
+std::string proc_name(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool ended(const ReportCalls& calls) { return calls.ended != nullptr && calls.ended(); }
+
+// True when the user may write into the object `found` holds.
+bool may_write(const ReportPath& found) {
+  if (::access(proc_name(found.object).c_str(), W_OK) == 0) return true;
+  if (errno != ENOENT || found.name.empty()) return false;
+  return ::faccessat(found.directory, found.name.c_str(), W_OK, 0) == 0;
+}
+
+// In a sticky directory only root and the owner of a file or of the
+// directory may remove or replace the file.
+bool may_remove(const struct stat& directory, const struct stat& existing) {
+  const uid_t user = ::geteuid();
+  return (directory.st_mode & S_ISVTX) == 0 || user == 0 || existing.st_uid == user ||
+         directory.st_uid == user;
+}
+
+// Takes what the walk found into `file` as the report's kind; empty, or the
+// problem. `found` is released on a problem; on success `file` holds what
+// it needs of it.
+std::string take_found(ReportPath& found, ReportFile& file) {
+  const struct stat& st = found.object_st;
+  const std::string& path = file.shown;
+  file.target = found.text;
+  if (found.object >= 0) {
+    if (S_ISDIR(st.st_mode)) return path + " is a directory";
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+      if (S_ISFIFO(st.st_mode) && !found.name.empty() &&
+          foreign_in_sticky_directory(found.directory_st, st.st_uid)) {
+        return "cannot write " + found.text + ": another user's FIFO in a sticky directory";
+      }
+      if (!may_write(found)) return "cannot write " + path + ": " + error_text(errno);
+      file.kind = ReportFile::Kind::kDevice;
+      file.fifo = S_ISFIFO(st.st_mode);
+      std::swap(file.object, found.object);
+      std::swap(file.directory, found.directory);
+      file.name = found.name;
+      return "";
+    }
+    if (!S_ISREG(st.st_mode)) return path + " is neither a file nor a character device";
+    if (is_standard_output(st)) return "";
+    if (found.name.empty()) return "cannot replace " + path + ": it has no name in a directory";
+    if (!may_remove(found.directory_st, st)) return "cannot replace " + found.text + ": " + error_text(EPERM);
+    if (foreign_in_sticky_directory(found.directory_st, st.st_uid)) {
+      return "cannot replace " + found.text + ": another user's file in a sticky directory";
+    }
+    file.replaces = true;
+    file.device = st.st_dev;
+    file.inode = st.st_ino;
+    file.mode = st.st_mode & 0777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    file.mode = 0666 & ~mask;
+  }
+  file.kind = ReportFile::Kind::kReplaced;
+  file.name = found.name;
+  if (::faccessat(found.directory, ".", W_OK | X_OK, 0) != 0) {
+    return "cannot write in " + found.directory_text + ": " + error_text(errno);
+  }
+  std::swap(file.directory, found.directory);
+  const long limit = ::fpathconf(file.directory, _PC_NAME_MAX);
+  const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+  const int made = file.name.size() > longest ? ENAMETOOLONG : make_temporary(file, longest);
+  if (made != 0) return "cannot write in " + found.directory_text + ": " + error_text(made);
+  return "";
+}
+
+// Opens the device or FIFO `file` holds for writing without blocking: the
+// object itself through /proc, else by its name, checked to be the same
+// object. -1 with errno.
+int open_object(const ReportFile& file) {
+  const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(proc_name(file.object).c_str(), flags);
+  if (fd >= 0 || errno != ENOENT || file.name.empty()) return fd;
+  fd = ::openat(file.directory, file.name.c_str(), flags | O_NOFOLLOW);
+  struct stat opened {};
+  struct stat held {};
+  if (fd >= 0 && (::fstat(fd, &opened) != 0 || ::fstat(file.object, &held) != 0 ||
+                  opened.st_dev != held.st_dev || opened.st_ino != held.st_ino)) {
+    ::close(fd);
+    errno = ESTALE;
+    return -1;
+  }
+  return fd;
+}
+
+// open_object, and for a FIFO without a reader (ENXIO) the wait for one.
+// -1 with `failure` set, or with file.given_up.
+int open_for_writing(ReportFile& file, const ReportCalls& calls, std::string& failure) {
+  const bool bounded = ending_signal_arrived();
+  const std::int64_t end = monotonic_milliseconds() + kEndingWaitMs;
+  for (bool told = false;;) {
+    const int fd = open_object(file);
+    if (fd >= 0) return fd;
+    if (errno == EINTR) continue;
+    if (!file.fifo || errno != ENXIO) {
+      failure = error_text(errno);
+      return -1;
+    }
+    if (ended(calls)) {
+      file.given_up = true;
+      return -1;
+    }
+    if (bounded && monotonic_milliseconds() >= end) {
+      failure = "no reader";
+      return -1;
+    }
+    if (!told && !bounded && calls.tell != nullptr) calls.tell("waiting for a reader of " + file.shown);
+    told = true;
+    ::poll(nullptr, 0, kReaderRetryMs);  // a signal cuts the sleep short
+  }
+}
+
+// The outcome of a report written into a stream: a reader gone is no
+// failure; a write a signal that ends the program cut short is given up.
+std::string stream_outcome(bool written, int failure, ReportFile& file) {
+  if (written || failure == EPIPE) return "";
+  if (failure == EINTR && ending_signal_arrived()) {
+    file.given_up = true;
+    return "";
+  }
+  return error_text(failure);
+}
+
+std::string write_device(ReportFile& file, std::string_view text, const ReportCalls& calls) {
+  std::string failure;
+  const int fd = open_for_writing(file, calls, failure);
+  close_quietly(file.object);
+  close_quietly(file.directory);
+  if (fd < 0) return failure;
+  // Written blocking, as standard output is: a signal that ends the
+  // program cuts a waiting write short.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   errno = 0;
-  bool written = ::fchmod(file.temporary_fd, report_mode(file)) == 0 &&
+  bool written = write_fully(fd, text.data(), text.size());
+  int error = errno;
+  if (::close(fd) != 0 && written && errno != EINTR) {
+    written = false;
+    error = errno;
+  }
+  return stream_outcome(written, error, file);
+}
+
+// Gives up the temporary file of `file`: removed while it is still the one
+// made, closed.
+void remove_temporary(ReportFile& file) {
+  if (file.temporary_fd >= 0 && temporary_in_place(file)) {
+    ::unlinkat(file.directory, file.temporary.c_str(), 0);
+  }
+  close_quietly(file.temporary_fd);
+  close_quietly(file.directory);
+}
+
+std::string write_replaced(ReportFile& file, std::string_view text, const ReportCalls& calls) {
+  errno = 0;
+  bool written = ::fchmod(file.temporary_fd, file.mode) == 0 &&
                  write_fully(file.temporary_fd, text.data(), text.size()) &&
                  ::fsync(file.temporary_fd) == 0;
   int failure = errno;
+  if (ended(calls)) {
+    // The report was made before the signal: it would tell of a run that
+    // was not broken.
+    remove_temporary(file);
+    file.given_up = true;
+    return "";
+  }
   if (written && !temporary_in_place(file)) {
     // Someone moved the temporary file away: what is at its name now is
     // not the report.
@@ -173,17 +266,23 @@ std::string write_replaced(ReportFile& file, std::string_view text) {
     close_quietly(file.directory);
     return "the temporary file " + file.temporary + " was replaced";
   }
-  if (::close(file.temporary_fd) != 0 && written) {
-    written = false;
+  if (!written) {
+    remove_temporary(file);
+    return error_text(failure);
+  }
+  if (::close(file.temporary_fd) != 0) {
+    file.temporary_fd = -1;
     failure = errno;
+    ::unlinkat(file.directory, file.temporary.c_str(), 0);
+    close_quietly(file.directory);
+    return error_text(failure);
   }
   file.temporary_fd = -1;
-  if (written &&
-      ::renameat(file.directory, file.temporary.c_str(), file.directory, file.name.c_str()) == 0) {
+  if (::renameat(file.directory, file.temporary.c_str(), file.directory, file.name.c_str()) == 0) {
     close_quietly(file.directory);
     return "";
   }
-  if (written) failure = errno;
+  failure = errno;
   ::unlinkat(file.directory, file.temporary.c_str(), 0);
   close_quietly(file.directory);
   return error_text(failure);
@@ -196,63 +295,36 @@ std::string prepare_report_file(const std::string& path, ReportFile& file) {
   file.shown = path;
   if (path == "-") return "";
   if (path.back() == '/') return path + " is a directory";
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return path + " is a directory";
-    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
-      if (::access(path.c_str(), W_OK) != 0) return "cannot write " + path + ": " + error_text(errno);
-      file.kind = ReportFile::Kind::kDevice;
-      file.target = path;
-      return "";
-    }
-    if (!S_ISREG(st.st_mode)) return path + " is neither a file nor a character device";
-    if (is_standard_output(st)) return "";
+  ReportPath found;
+  std::string problem = walk_report_path(path, found);
+  if (problem.empty()) problem = take_found(found, file);
+  release_report_path(found);
+  if (!problem.empty()) discard_report_file(file);
+  if (!problem.empty() || file.kind == ReportFile::Kind::kStandardOutput) {
+    const std::string shown = file.shown;
+    file = ReportFile{};
+    file.shown = shown;
   }
-  int failure = 0;
-  file.kind = ReportFile::Kind::kReplaced;
-  file.target = final_name(path, failure);
-  if (failure != 0) return "cannot follow " + path + ": " + error_text(failure);
-  file.name = last_part_of(file.target);
-  const std::string directory = directory_of(file.target);
-  struct stat directory_st {};
-  if (std::string problem = directory_problem(directory, directory_st); !problem.empty()) {
-    return problem;
-  }
-  struct stat existing {};
-  if (::lstat(file.target.c_str(), &existing) == 0 && !may_replace(directory_st, existing)) {
-    return "cannot replace " + file.target + ": " + error_text(EPERM);
-  }
-  file.directory = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (file.directory < 0) file.directory = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (file.directory < 0) return "cannot write in " + directory + ": " + error_text(errno);
-  const long limit = ::fpathconf(file.directory, _PC_NAME_MAX);
-  const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
-  const int made = file.name.size() > longest ? ENAMETOOLONG : make_temporary(file, longest);
-  if (made != 0) {
-    close_quietly(file.directory);
-    return "cannot write in " + directory + ": " + error_text(made);
-  }
-  return "";
+  return problem;
 }
 
-std::string write_report_file(ReportFile& file, std::string_view text) {
+std::string write_report_file(ReportFile& file, std::string_view text, const ReportCalls& calls) {
   switch (file.kind) {
-    case ReportFile::Kind::kStandardOutput:
+    case ReportFile::Kind::kStandardOutput: {
       errno = 0;
-      return write_fully(STDOUT_FILENO, text.data(), text.size()) ? "" : error_text(errno);
+      const bool written = write_fully(STDOUT_FILENO, text.data(), text.size());
+      return stream_outcome(written, errno, file);
+    }
     case ReportFile::Kind::kDevice:
-      return write_device(file, text);
+      return write_device(file, text, calls);
     case ReportFile::Kind::kReplaced:
       if (file.temporary_fd < 0) return error_text(EBADF);
-      return write_replaced(file, text);
+      return write_replaced(file, text, calls);
   }
   return "";
 }
 
 void discard_report_file(ReportFile& file) {
-  if (file.temporary_fd >= 0) {
-    if (temporary_in_place(file)) ::unlinkat(file.directory, file.temporary.c_str(), 0);
-    close_quietly(file.temporary_fd);
-  }
-  close_quietly(file.directory);
+  remove_temporary(file);
+  close_quietly(file.object);
 }

@@ -62,8 +62,8 @@ TerminalDisplay* live_display = nullptr;
 
 class TerminalDisplay final : public Display, public BellListener {
  public:
-  TerminalDisplay(ScreenModel& screen, SCREEN* curses, bool utf8)
-      : screen_(screen), curses_(curses), utf8_(utf8), bells_rung_(screen.bell_count) {
+  TerminalDisplay(ScreenModel& screen, SCREEN* curses, int fd, bool utf8)
+      : screen_(screen), curses_(curses), fd_(fd), utf8_(utf8), bells_rung_(screen.bell_count) {
     screen_.bell_listener = this;
     for (int code = 0; code < 256; ++code) {
       wchar_t text[2] = {shown_character(static_cast<std::uint8_t>(code), utf8), L'\0'};
@@ -157,7 +157,7 @@ class TerminalDisplay final : public Display, public BellListener {
     endwin();
     terminal_restore_clear(kRestoreDisplaySlot);
     const std::string& last = alternate_screen_ ? final_rows_text(rows) : cursor_below(rows, lines);
-    write_fully(STDOUT_FILENO, last.data(), last.size());
+    write_fully(fd_, last.data(), last.size());
   }
 
   // Paints every cell again (after a resize or a pause).
@@ -262,6 +262,7 @@ class TerminalDisplay final : public Display, public BellListener {
 
   ScreenModel& screen_;
   SCREEN* curses_;
+  int fd_;  // the terminal's output: standard output or standard error
   bool utf8_;
   bool alternate_screen_ = false;
   bool cursor_visible_ = false;
@@ -290,16 +291,16 @@ void disable_flow_control(int fd) {
 
 }  // namespace
 
-std::unique_ptr<Display> make_terminal_display(ScreenModel& screen) {
-  if (live_display != nullptr || !isatty(STDOUT_FILENO)) return nullptr;
+std::unique_ptr<Display> make_terminal_display(ScreenModel& screen, int fd) {
+  if (live_display != nullptr || !isatty(fd)) return nullptr;
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
   if (!terminfo_knows(term)) return nullptr;
   termios saved{};
-  if (tcgetattr(STDOUT_FILENO, &saved) != 0) return nullptr;
+  if (tcgetattr(fd, &saved) != 0) return nullptr;
 
   use_extended_names(TRUE);  // the key capabilities kLFT5, kRIT5, kEND5
-  SCREEN* curses = newterm(term, stdout, stdin);
+  SCREEN* curses = newterm(term, fd == STDERR_FILENO ? stderr : stdout, stdin);
   if (curses == nullptr) return nullptr;
   set_term(curses);
   cbreak();
@@ -311,12 +312,12 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen) {
   set_escdelay(50);
   if (has_colors() && start_color() == OK) use_default_colors();
   curs_set(0);
-  disable_flow_control(STDOUT_FILENO);
+  disable_flow_control(fd);
   def_prog_mode();
 
   std::string reset = terminfo_string("cnorm") + terminfo_string("rmkx") + terminfo_string("rmcup");
-  terminal_restore_register(kRestoreDisplaySlot, STDOUT_FILENO, saved, reset);
-  return std::make_unique<TerminalDisplay>(screen, curses, locale_is_utf8());
+  terminal_restore_register(kRestoreDisplaySlot, fd, saved, reset);
+  return std::make_unique<TerminalDisplay>(screen, curses, fd, locale_is_utf8());
 }
 
 void terminal_display_repaint() {

@@ -64,12 +64,9 @@ bool write_fully(int fd, const void* bytes, std::size_t length) {
       return false;
     }
     // A write cut short, or a wait for room, with a signal that ends the
-    // program come meanwhile: the reader does not read, so the rest is
-    // dropped at once.
-    if (length > 0 && ending_signal_arrived()) {
-      errno = EINTR;
-      return false;
-    }
+    // program come meanwhile: the rest goes as the reader takes it, for the
+    // bounded moment.
+    if (length > 0 && ending_signal_arrived()) return write_while_taken(fd, next, length);
   }
   return true;
 }

@@ -1,40 +1,30 @@
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/version.h"
 #include "report/comparison_writers.h"
-#include "report/html_report.h"
+#include "report/html_page.h"
+#include "report/rate_axis.h"
 #include "report/report_text.h"
 
 namespace {
 
+// The comparison's own style beside the pages' shared one; a report's
+// heading wraps over its columns.
 constexpr char kStyle[] = R"(
-body { margin: 24px 36px; font: 15px/1.4 "DejaVu Sans", "Segoe UI", Helvetica, Arial, sans-serif;
-       color: #1f2430; background: #fbfbfd; }
 h1 { font-size: 22px; margin: 0 0 8px; }
-p { margin: 0 0 4px; color: #3c4353; }
-table { border-collapse: collapse; font-size: 14px; background: #fff; margin: 16px 0 22px; }
-th, td { padding: 4px 9px; border-bottom: 1px solid #e3e5ec; text-align: right; white-space: nowrap; }
-th { background: #eef0f5; font-weight: 600; }
-th:first-child, td:first-child { text-align: left; }
-th.report { text-align: center; border-left: 2px solid #fff; }
-td { font-variant-numeric: tabular-nums; }
-tr.total td { font-weight: bold; background: #f4f5f9; }
+.table-box { margin: 16px 0 22px; }
+th.report { text-align: center; border-left: 2px solid #fff; white-space: normal;
+            overflow-wrap: anywhere; }
+thead tr + tr th:first-child { text-align: right; }
+thead tr + tr th { white-space: normal; }
+td.ratio { white-space: normal; }
 td.noise { color: #6a7080; }
 td.outlier { color: #b3261e; font-weight: bold; }
-div.table { overflow-x: auto; max-width: 100%; margin: 16px 0 22px; }
-div.table table { margin: 0; }
-div.table td:first-child, div.table th:first-child { position: sticky; left: 0; background: #fff; }
-div.table th:first-child { background: #eef0f5; }
-div.table tr.total td:first-child { background: #f4f5f9; }
-figure { margin: 0; }
-figcaption { font-weight: bold; margin-bottom: 6px; }
-.key { font-weight: normal; font-size: 13px; margin-left: 14px; }
-.key::before { content: ""; display: inline-block; width: 12px; height: 12px; margin-right: 5px;
-               vertical-align: -1px; background: var(--colour); }
-svg text { font-size: 13px; fill: #1f2430; }
 svg text.small { font-size: 10px; }
-line.whisker { stroke: #1f2430; stroke-width: 1.2; }
 )";
 
 // A colour per report, in turn.
@@ -55,6 +45,7 @@ constexpr int kGroupGap = 12;
 // names its report, since the colours repeat.
 constexpr int kManyBarHeight = 9;
 constexpr int kManyBarStep = 11;
+constexpr int kSmallTextSize = 10;  // their texts (text.small in the style)
 
 bool many_reports(std::size_t count) { return count > std::size(kColours); }
 
@@ -65,10 +56,27 @@ std::string cell(const std::string& text, const char* class_name = nullptr) {
 
 std::string number(double value) { return fixed_number(value, 3); }
 
+// A ratio's cell (`mark` "noise", "outlier" or none), which may wrap where
+// the table is too wide for the window: after its figure and at its comma,
+// never inside "1.24x ± 0.25", "within noise" or "the median".
+std::string ratio_cell(const std::string& phrase, const char* mark) {
+  static constexpr std::pair<std::string_view, std::string_view> kHeld[] = {
+      {" ± ", "&nbsp;±&nbsp;"}, {"within noise", "within&nbsp;noise"},
+      {"the median", "the&nbsp;median"}};
+  std::string html = html_escaped(phrase);
+  for (const auto& [plain, held] : kHeld) {
+    for (std::size_t at = html.find(plain); at != std::string::npos;
+         at = html.find(plain, at + held.size())) {
+      html.replace(at, plain.size(), held);
+    }
+  }
+  return cell(html, mark ? (std::string("ratio ") + mark).c_str() : "ratio");
+}
+
 // The table scrolls in its box, the test's name held at the left, so that
 // twenty reports stay readable in a narrow window.
 std::string table(const Comparison& comparison) {
-  std::string html = "<div class=\"table\">\n<table>\n<thead><tr><th rowspan=\"2\">test</th>";
+  std::string html = "<div class=\"table-box\">\n<table>\n<thead><tr><th rowspan=\"2\">test</th>";
   const int median = comparison.against_median ? 1 : 0;
   for (std::size_t i = 0; i < comparison.reports.size(); ++i) {
     html += std::string("<th class=\"report\" colspan=\"") +
@@ -92,13 +100,12 @@ std::string table(const Comparison& comparison) {
       html += cell(result ? readable_number(saved_mib_per_second(*result)) : "");
       if (i > 0) {
         const std::optional<RatioToFirst>& ratio = row.ratios[i];
-        html += ratio ? cell(html_escaped(ratio_phrase(*ratio)), ratio->within_noise ? "noise" : nullptr)
+        html += ratio ? ratio_cell(ratio_phrase(*ratio), ratio->within_noise ? "noise" : nullptr)
                       : cell("");
       }
       if (!median) continue;
       const std::optional<RatioToMedian>& to_median = row.to_median[i];
-      html += to_median ? cell(html_escaped(median_phrase(*to_median)),
-                               to_median->outlier ? "outlier" : nullptr)
+      html += to_median ? ratio_cell(median_phrase(*to_median), to_median->outlier ? "outlier" : nullptr)
                         : cell("");
     }
     html += "</tr>\n";
@@ -116,26 +123,27 @@ std::optional<Whisker> whisker_of(const SavedResult& result) {
   return Whisker{*low, *high};
 }
 
-double highest_rate(const Comparison& comparison) {
-  double highest = 0;
+// Every rate the chart shows: the bars' and the whiskers' ends.
+std::vector<double> rates_of(const Comparison& comparison) {
+  std::vector<double> rates;
   for (const ComparedRow& row : comparison.rows) {
     for (const std::optional<SavedResult>& result : row.results) {
-      if (!result) continue;
-      highest = std::max(highest, saved_mib_per_second(*result).value_or(0));
+      if (!result || row.total) continue;
+      if (const std::optional<double> rate = saved_mib_per_second(*result)) rates.push_back(*rate);
       if (const std::optional<Whisker> whisker = whisker_of(*result)) {
-        highest = std::max(highest, whisker->high);
+        rates.insert(rates.end(), {whisker->low, whisker->high});
       }
     }
   }
-  return highest;
+  return rates;
 }
 
 // The bar of `report` in the group of test `name`; `label` goes before its
 // rate and `mark` after it.
 std::string bar(std::size_t report, const std::string& name, const SavedResult& result, int y,
-                double scale, int height, const std::string& label, const std::string& mark) {
+                const RateAxis& axis, int height, const std::string& label, const std::string& mark) {
   const std::optional<double> rate = saved_mib_per_second(result);
-  const double width = scale * rate.value_or(0);
+  const double width = axis.extent(rate.value_or(0));
   const std::string top = std::to_string(y);
   std::string svg = "<rect class=\"bar\" data-test=\"" + name + "\" data-report=\"" +
                     std::to_string(report + 1) + "\" data-mib-per-second=\"" +
@@ -145,9 +153,9 @@ std::string bar(std::size_t report, const std::string& name, const SavedResult& 
   double text_x = kLabelWidth + width;
   if (const std::optional<Whisker> whisker = whisker_of(result)) {
     svg += whisker_svg(" data-test=\"" + name + "\" data-report=\"" + std::to_string(report + 1) + "\"",
-                       kLabelWidth + scale * whisker->low, kLabelWidth + scale * whisker->high,
+                       axis.left + axis.extent(whisker->low), axis.left + axis.extent(whisker->high),
                        y + height / 2, y + 2, y + height - 2);
-    text_x = std::max(text_x, kLabelWidth + scale * whisker->high);
+    text_x = std::max(text_x, axis.left + axis.extent(whisker->high));
   }
   svg += "<text" + std::string(height < kBarHeight ? " class=\"small\"" : "") + " x=\"" +
          number(text_x + 6) + "\" y=\"" + std::to_string(y + height - 2) + "\">" +
@@ -156,8 +164,7 @@ std::string bar(std::size_t report, const std::string& name, const SavedResult& 
 }
 
 std::string chart(const Comparison& comparison) {
-  const double highest = highest_rate(comparison);
-  const double scale = highest > 0 ? kBarSpace / highest : 0;
+  const RateAxis axis = rate_axis(rates_of(comparison), kLabelWidth, kBarSpace);
   const std::size_t count = comparison.reports.size();
   const bool many = many_reports(count);
   const int step = many ? kManyBarStep : kBarStep;
@@ -171,9 +178,11 @@ std::string chart(const Comparison& comparison) {
            html_escaped(comparison.reports[i].host_name.value_or(comparison.reports[i].file)) +
            "</span>";
   }
-  svg += "</figcaption>\n<svg width=\"" + std::to_string(kChartWidth) + "\" height=\"" +
-         std::to_string(groups * group_height + 4) +
-         "\" role=\"img\" aria-label=\"MiB/s per test and report\">\n";
+  const int bars_bottom = groups * group_height + 4;
+  svg += "</figcaption>\n" + svg_element(kChartWidth, bars_bottom + kRateAxisHeight,
+                                          "MiB/s per test and report", rate_axis_attributes(axis),
+                                          many ? kSmallTextSize : kChartTextSize);
+  svg += rate_axis_svg(axis, 0, bars_bottom);
   int y = 4;
   for (const ComparedRow& row : comparison.rows) {
     if (row.total) continue;
@@ -187,7 +196,7 @@ std::string chart(const Comparison& comparison) {
       const std::string label =
           many ? html_escaped(report.host_name.value_or(report.file)) + " " : std::string();
       const bool outlier = !row.to_median.empty() && row.to_median[i] && row.to_median[i]->outlier;
-      svg += bar(i, name, *row.results[i], y + static_cast<int>(i) * step, scale, height,
+      svg += bar(i, name, *row.results[i], y + static_cast<int>(i) * step, axis, height,
                  label, outlier ? ", outlier" : "");
     }
     y += group_height;
@@ -198,10 +207,7 @@ std::string chart(const Comparison& comparison) {
 }  // namespace
 
 std::string comparison_html(const Comparison& comparison) {
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Vantrel "
-      "comparison</title>\n<style>" +
-      std::string(kStyle) + "</style>\n</head>\n<body>\n";
+  std::string html = html_page_head("Vantrel comparison", kStyle);
   html += "<h1>Vantrel " + std::string(kProgramVersion) + ": " +
           std::to_string(comparison.reports.size()) + " reports compared</h1>\n";
   for (const std::string& note : comparison.notes) html += "<p>" + html_escaped(note) + "</p>\n";

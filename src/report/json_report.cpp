@@ -322,6 +322,14 @@ void put_drive(JsonWriter& out, const DriveFacts& drive) {
   out.member("free_bytes", or_null(drive.free_bytes));
   put_text(out, "device_model", drive.device_model);
   out.member("rotational", or_null(drive.rotational));
+  if (drive.devices.empty()) {
+    out.member("devices", nullptr);
+  } else {
+    out.key("devices");
+    out.open_list();
+    for (const std::string& device : drive.devices) out.value(device);
+    out.close_list();
+  }
   out.member("guard", or_null(drive.guard));
   out.close_object();
 }
@@ -358,6 +366,7 @@ void put_ending(JsonWriter& out, const ReportEnding& ending) {
     out.member("number", ending.number);
     put_text(out, "message", ending.message);
     out.member("name", ending.name);
+    put_text(out, "cause", ending.cause);
   }
   out.close_object();
 }

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "report/html_report.h"
+#include "report/html_page.h"
 #include "report/report_text.h"
 
 namespace {
 
-// Geometry in pixels: the plotting area, its axis labels left and below,
-// the key to its right.
-constexpr double kLeft = 70;
+// Geometry in pixels: the plotting area and its axis labels left and below;
+// the key is in the caption, where it wraps with the page.
+constexpr double kLeft = 64;
 constexpr double kTop = 12;
-constexpr double kWidth = 420;
+constexpr double kWidth = 380;
 constexpr double kHeight = 250;
-constexpr int kChartWidth = 720;
+constexpr int kChartWidth = 476;
 constexpr int kChartHeight = 310;
 constexpr int kMaxNines = 6;
 
@@ -133,12 +133,9 @@ std::string test_line(const ReportPass& test, const Axes& axes, const char* colo
   return svg;
 }
 
-std::string key_entry(const ReportPass& test, int row, const char* colour) {
-  const double y = kTop + 8 + row * 20;
-  const double x = kLeft + kWidth + 24;
-  return "<line class=\"key-line\" x1=\"" + number(x) + "\" x2=\"" + number(x + 18) + "\" y1=\"" +
-         number(y) + "\" y2=\"" + number(y) + "\" stroke=\"" + colour + "\"/>\n<text x=\"" +
-         number(x + 24) + "\" y=\"" + number(y + 4) + "\">" + html_escaped(test.name) + "</text>\n";
+std::string key_entry(const ReportPass& test, const char* colour) {
+  return std::string(" <span class=\"key\" style=\"--colour: ") + colour + "\">" +
+         html_escaped(test.name) + "</span>";
 }
 
 }  // namespace
@@ -149,21 +146,23 @@ std::string percentile_chart(const RunReport& report) {
     return "";
   }
   const Axes axes = axes_for(report);
-  std::string svg =
-      "<figure class=\"percentiles\">\n<figcaption>Time per operation by percentile</figcaption>\n"
-      "<svg width=\"" + std::to_string(kChartWidth) + "\" height=\"" + std::to_string(kChartHeight) +
-      "\" role=\"img\" aria-label=\"time per operation by percentile\" data-plot=\"" +
-      number(kLeft) + " " + number(kTop) + " " + number(kWidth) + " " + number(kHeight) +
-      "\" data-nines=\"" + std::to_string(axes.nines) + "\" data-log-microseconds=\"" +
-      std::to_string(axes.log_low) + " " + std::to_string(axes.log_high) + "\">\n";
-  svg += grid_and_labels(axes);
-  int row = 0;
+  std::string key;
+  std::string lines;
   for (std::size_t i = 0; i < report.tests.size(); ++i) {
     const ReportPass& test = report.tests[i];
     if (!test.latency) continue;
     const char* colour = kColours[i % std::size(kColours)];
-    svg += test_line(test, axes, colour);
-    svg += key_entry(test, row++, colour);
+    lines += test_line(test, axes, colour);
+    key += key_entry(test, colour);
   }
+  std::string svg =
+      "<figure class=\"percentiles\">\n<figcaption>Time per operation by percentile" + key +
+      "</figcaption>\n" +
+      svg_element(kChartWidth, kChartHeight, "time per operation by percentile",
+                  " data-plot=\"" + number(kLeft) + " " + number(kTop) + " " + number(kWidth) + " " +
+                      number(kHeight) + "\" data-nines=\"" + std::to_string(axes.nines) +
+                      "\" data-log-microseconds=\"" + std::to_string(axes.log_low) + " " +
+                      std::to_string(axes.log_high) + "\"");
+  svg += grid_and_labels(axes) + lines;
   return svg + "</svg>\n</figure>\n";
 }

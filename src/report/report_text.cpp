@@ -71,16 +71,6 @@ std::string count_text(const std::optional<std::uint64_t>& count) {
   return count ? std::to_string(*count) : "";
 }
 
-std::optional<std::uint64_t> device_reads(const ReportPass& test) {
-  if (!test.device_io) return std::nullopt;
-  return test.device_io->reads;
-}
-
-std::optional<std::uint64_t> device_writes(const ReportPass& test) {
-  if (!test.device_io) return std::nullopt;
-  return test.device_io->writes;
-}
-
 std::string drive_phrase(const DriveFacts& drive, const std::string& drive_as_given) {
   std::string text = "drive " + drive.letter.value_or(drive_as_given) + ":";
   if (drive.directory) text += " " + *drive.directory;

@@ -37,10 +37,6 @@ std::string share_text(const std::optional<double>& share);
 // A count as its digits; empty when there is none.
 std::string count_text(const std::optional<std::uint64_t>& count);
 
-// The device's read and write requests over a test, when known.
-std::optional<std::uint64_t> device_reads(const ReportPass& test);
-std::optional<std::uint64_t> device_writes(const ReportPass& test);
-
 // "drive C: /srv/data, ext4 on /dev/sda1 (mounted at /srv), Samsung SSD,
 // not rotational, 12.5 GiB free"; the facts not known are left out.
 std::string drive_phrase(const DriveFacts& drive, const std::string& drive_as_given);

@@ -56,13 +56,13 @@ ReportPass test_of(const PassMeasure& measure) {
 
 ReportEnding ending_of(const RunEnding& ending) {
   switch (ending.kind) {
-    case EndKind::kComplete: return {"complete", 0, "", ""};
-    case EndKind::kBreak: return {"break", 0, "", ""};
+    case EndKind::kComplete: return {"complete", 0, "", "", ""};
+    case EndKind::kBreak: return {"break", 0, "", "", ""};
     case EndKind::kError:
     case EndKind::kNone: break;
   }
   const auto number = static_cast<ErrorNumber>(ending.error_number);
-  return {"error", ending.error_number, ending.message, error_message(number)};
+  return {"error", ending.error_number, ending.message, error_message(number), ending.cause};
 }
 
 ReportRun run_of_measures(const RunMeasures& measures) {

@@ -14,7 +14,7 @@
 #include "report/latency_summary.h"
 #include "report/pass_readings.h"
 #include "report/run_spread.h"
-#include "report/timeline_report.h"
+#include "report/timeline_summary.h"
 #include "workload/run_settings.h"
 #include "workload/pass_measures.h"
 
@@ -75,6 +75,7 @@ struct ReportEnding {
   int number = 0;    // for an error: its number and the text it showed
   std::string message;
   std::string name;  // for an error: its name in the program's table ("Permission denied")
+  std::string cause = {};  // for an error: what went wrong ("drive C is read-only")
 };
 
 struct RunReport {

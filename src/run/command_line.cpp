@@ -1,12 +1,15 @@
 #include "run/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
+#include <span>
 #include <utility>
 
 #include "base/break_check.h"
 #include "base/error_number.h"
+#include "run/program_options.h"
 #include "run/text_to_number.h"
 #include "run/usage_screen.h"
 #include "workload/run_settings.h"
@@ -26,7 +29,9 @@ void trim_trailing_blanks(std::string& text) {
 }
 
 // The tail as the system hands it over: leading blanks skipped, ended at CR
-// or NUL, upper case, trailing blanks removed.
+// or NUL, upper case, trailing blanks removed. The tail was once upper-cased
+// again after the trim; removing blanks makes no lower-case letter, so once
+// is enough and gives the same tail.
 std::string prepare_tail(std::string_view raw) {
   std::size_t start = 0;
   while (start < raw.size() && raw[start] == ' ') ++start;
@@ -35,8 +40,21 @@ std::string prepare_tail(std::string_view raw) {
   std::string tail(raw.substr(start, end - start));
   upper_case(tail);
   trim_trailing_blanks(tail);
-  upper_case(tail);
   return tail;
+}
+
+int slashes_in(const std::string& tail) {
+  return static_cast<int>(std::count(tail.begin(), tail.end(), '/'));
+}
+
+// Cuts the first piece off `tail`: up to its first blank, the blank
+// included, or the whole rest.
+std::string cut_piece(std::string& tail) {
+  const std::size_t blank = tail.find(' ');
+  const std::size_t p = blank == std::string::npos ? tail.size() : blank + 1;
+  std::string piece = tail.substr(0, p);
+  tail.erase(0, p);
+  return piece;
 }
 
 std::string trim_blanks(const std::string& text) {
@@ -44,6 +62,20 @@ std::string trim_blanks(const std::string& text) {
   if (first == std::string::npos) return {};
   std::size_t last = text.find_last_not_of(' ');
   return text.substr(first, last - first + 1);
+}
+
+// The number `value` of switch `token` ("/N:500"); a number it cannot be
+// is raised with the switch named in its cause.
+float switch_number(const std::string& token, std::string_view value) {
+  try {
+    return to_single_field(text_to_number(value));
+  } catch (const RunError& refused) {
+    raise_error(refused.number(), refused.where(), token + ": " + refused.cause());
+  }
+}
+
+bool is_drive_switch(const std::string& token) {
+  return token.size() > 3 && token.starts_with("/D:");
 }
 
 void examine_token(const std::string& slot) {
@@ -55,238 +87,86 @@ void examine_token(const std::string& slot) {
   if (token.size() <= 3) return;
   const std::string_view prefix(token.data(), 3);
   const std::string_view value = std::string_view(token).substr(3);
-  if (prefix == "/D:") settings.drive_letter = token.substr(token.size() - 1);
-  if (prefix == "/N:") settings.record_count = to_single_field(text_to_number(value));
-  if (prefix == "/F:") settings.sample_size = to_single_field(text_to_number(value));
+  // The last character, not the one after the colon: "/D:EF" tests F and
+  // "/D:E:" a drive ":", as the switch has always been read.
+  if (is_drive_switch(token)) settings.drive_letter = token.substr(token.size() - 1);
+  if (prefix == "/N:") settings.record_count = switch_number(token, value);
+  if (prefix == "/F:") settings.sample_size = switch_number(token, value);
 }
 
-constexpr ExportFormat kExportFormats[] = {ExportFormat::kJson, ExportFormat::kCsv,
-                                           ExportFormat::kMarkdown, ExportFormat::kHtml,
-                                           ExportFormat::kTimelineCsv};
-
-// The format of an export option named `option` (without "=FILE"), if it is one.
-const ExportFormat* export_format_named(std::string_view option) {
-  for (const ExportFormat& format : kExportFormats) {
-    if (option == export_option_name(format)) return &format;
+// True when the switches in `raw_tail` give the drive, read as
+// parse_command_line reads them (within the ten pieces it cuts).
+bool switches_give_drive(std::string_view raw_tail) {
+  std::string tail = prepare_tail(raw_tail);
+  const int pieces = std::min(slashes_in(tail), kTokenSlots);
+  for (int k = 1; k <= pieces; ++k) {
+    if (is_drive_switch(trim_blanks(cut_piece(tail)))) return true;
   }
-  return nullptr;
+  return false;
 }
 
 void note_problem(CommandWords& words, std::string problem) {
   if (words.problem.empty()) words.problem = std::move(problem);
 }
 
-// Takes the export option at argv[i] (and its FILE from the next word when
-// not written with "="); returns the index of the last word used.
-int take_export_option(CommandWords& words, ExportFormat format, int i, int argc,
-                       char** argv) {
+// The value of `option` given at argv[i]: after "=", or the next word unless
+// it begins with "--" (i then moves on to it); for a kFiles option also
+// every following word up to one that begins with "--".
+std::vector<std::string> option_values(const ProgramOption& option, int& i, int argc, char** argv) {
+  std::vector<std::string> values;
+  if (option.value == OptionValue::kNone) return values;
   const std::string_view word = argv[i];
-  const std::string name = export_option_name(format);
-  std::string file;
-  if (word.size() > name.size()) {
-    file = word.substr(name.size() + 1);
-  } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
-    file = argv[++i];
+  const std::size_t name_length = std::strlen(option.name);
+  const auto next_is_value = [&] {
+    return i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--");
+  };
+  if (word.size() > name_length) {
+    values.emplace_back(word.substr(name_length + 1));
+  } else if (option.value != OptionValue::kFiles && next_is_value()) {
+    values.emplace_back(argv[++i]);
   }
-  if (file.empty()) {
-    note_problem(words, name + " needs a file name (or - for standard output)");
-    return i;
+  if (option.value == OptionValue::kFiles) {
+    while (next_is_value()) values.emplace_back(argv[++i]);
   }
-  for (const ExportTarget& target : words.exports) {
-    if (target.format == format) {
-      note_problem(words, name + " is given more than once");
-      return i;
-    }
-  }
-  words.exports.push_back({format, file});
-  return i;
+  return values;
 }
 
-// The measuring options: each a word of its own, at most once.
-struct MeasuringOption {
-  const char* name;
-  bool CommandWords::*flag;
-};
-constexpr MeasuringOption kMeasuringOptions[] = {
-    {"--cold", &CommandWords::cold},
-    {"--write-through", &CommandWords::write_through},
-    {"--latency", &CommandWords::latency},
-    {"--timeline", &CommandWords::timeline},
-};
-
-const MeasuringOption* measuring_option_named(std::string_view word) {
-  for (const MeasuringOption& option : kMeasuringOptions) {
-    if (word == option.name) return &option;
+// Takes `option` with `values` into `words`, or notes why it cannot be
+// taken; `given` tells whether it was given before. A file or name option
+// without its value is refused for that rather than for a repetition, the
+// others for a repetition first.
+void take_option(CommandWords& words, const ProgramOption& option, bool& given,
+                 const std::vector<std::string>& values) {
+  const std::string text = values.empty() ? "" : values.front();
+  if ((option.value == OptionValue::kFile || option.value == OptionValue::kName) && text.empty()) {
+    return note_problem(words, value_problem(option));
   }
-  return nullptr;
-}
-
-void take_measuring_option(CommandWords& words, const MeasuringOption& option) {
-  if (words.*option.flag) {
+  if (given && !option.repeatable) {
     note_problem(words, std::string(option.name) + " is given more than once");
   }
-  words.*option.flag = true;
-}
-
-// A count option: --runs N or --warmup K, each a whole number within its
-// bounds.
-struct CountOption {
-  const char* name;
-  int lowest;
-  int highest;
-};
-constexpr CountOption kRunsOption{"--runs", 1, 1000};
-constexpr CountOption kWarmupOption{"--warmup", 0, 100};
-
-// The count in `text`: decimal digits alone, within the bounds; -1 otherwise.
-int count_in(std::string_view text, const CountOption& option) {
-  if (text.empty() || text.size() > 4) return -1;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value >= option.lowest && value <= option.highest ? value : -1;
-}
-
-// Takes the count option at argv[i] (and its number from the next word when
-// not written with "="); returns the index of the last word used.
-int take_count_option(CommandWords& words, const CountOption& option, int& count, bool& given,
-                      int i, int argc, char** argv) {
-  const std::string_view word = argv[i];
-  const std::string name = option.name;
-  std::string_view value;
-  if (word.size() > name.size()) {
-    value = word.substr(name.size() + 1);
-  } else if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
-    value = argv[++i];
-  }
-  if (given) note_problem(words, name + " is given more than once");
   given = true;
-  const int parsed = count_in(value, option);
-  if (parsed < 0) {
-    note_problem(words, name + " needs a whole number from " + std::to_string(option.lowest) +
-                            " to " + std::to_string(option.highest));
-    return i;
+  double number = 0;
+  if (option.value == OptionValue::kCount) number = count_value(option, text);
+  if (option.value == OptionValue::kNumber || option.value == OptionValue::kPercent) {
+    number = decimal_value(option, text);
   }
-  count = parsed;
-  return i;
+  if (number < 0) return note_problem(words, value_problem(option));
+  option.take(words, values, number);
 }
 
-// The value of the option `name` at argv[i]: after "=", or the next word
-// when it does not begin with "--" (then i moves to it); empty when none.
-std::string_view option_value(std::string_view name, int& i, int argc, char** argv) {
-  const std::string_view word = argv[i];
-  if (word.size() > name.size()) return word.substr(name.size() + 1);
-  if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) return argv[++i];
-  return {};
-}
-
-// --outlier-ratio R: a decimal number from 1 to 100.
-int take_outlier_ratio(CommandWords& words, int i, int argc, char** argv) {
-  const std::string value(option_value("--outlier-ratio", i, argc, argv));
-  if (words.outlier_ratio_given) note_problem(words, "--outlier-ratio is given more than once");
-  words.outlier_ratio_given = true;
-  char* end = nullptr;
-  const double ratio = value.empty() ? 0 : std::strtod(value.c_str(), &end);
-  if (value.empty() || *end != '\0' || !(ratio >= 1 && ratio <= 100)) {
-    note_problem(words, "--outlier-ratio needs a number from 1 to 100");
-    return i;
-  }
-  words.outlier_ratio = ratio;
-  return i;
-}
-
-// --host-name NAME: the name the report gives the host.
-int take_host_name(CommandWords& words, int i, int argc, char** argv) {
-  const std::string_view value = option_value("--host-name", i, argc, argv);
-  if (!words.host_name.empty()) note_problem(words, "--host-name is given more than once");
-  if (value.empty()) note_problem(words, "--host-name needs a name");
-  words.host_name = value;
-  return i;
-}
-
-// Takes --compare at argv[i] and the files after it; returns the index of
-// the last word used.
-int take_compare_option(CommandWords& words, int i, int argc, char** argv) {
-  if (words.compare) note_problem(words, "--compare is given more than once");
-  words.compare = true;
-  const std::string_view word = argv[i];
-  if (word.size() > std::string_view("--compare").size()) {
-    words.compare_files.emplace_back(word.substr(word.find('=') + 1));
-  }
-  while (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
-    words.compare_files.emplace_back(argv[++i]);
-  }
-  return i;
-}
-
-}  // namespace
-
-const char* export_option_name(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::kJson: return "--export-json";
-    case ExportFormat::kCsv: return "--export-csv";
-    case ExportFormat::kMarkdown: return "--export-markdown";
-    case ExportFormat::kHtml: return "--export-html";
-    case ExportFormat::kTimelineCsv: return "--export-timeline-csv";
-  }
-  return "";
-}
-
-CommandWords read_command_words(int argc, char** argv) {
-  CommandWords words;
-  for (int i = 1; i < argc; ++i) words.arguments.emplace_back(argv[i]);
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    const std::string_view option = word.substr(0, word.find('='));
-    if (word == "--help" || word == "--version") {
-      if (words.answer == Answer::kNone) {
-        words.answer = word == "--help" ? Answer::kHelp : Answer::kVersion;
-      }
-    } else if (const ExportFormat* format = export_format_named(option)) {
-      i = take_export_option(words, *format, i, argc, argv);
-    } else if (const MeasuringOption* measuring = measuring_option_named(word)) {
-      take_measuring_option(words, *measuring);
-    } else if (option == kRunsOption.name) {
-      i = take_count_option(words, kRunsOption, words.runs, words.runs_given, i, argc, argv);
-    } else if (option == kWarmupOption.name) {
-      i = take_count_option(words, kWarmupOption, words.warmup, words.warmup_given, i, argc, argv);
-    } else if (option == "--compare") {
-      i = take_compare_option(words, i, argc, argv);
-    } else if (option == "--outlier-ratio") {
-      i = take_outlier_ratio(words, i, argc, argv);
-    } else if (option == "--host-name") {
-      i = take_host_name(words, i, argc, argv);
-    } else if (word.starts_with("--")) {
-      note_problem(words, "unknown option " + std::string(word));
-    } else {
-      if (!words.tail.empty()) words.tail += ' ';
-      words.tail += word;
+// The refusals that look at the whole command line: what may not stand
+// beside --compare, what needs it, then an option without the one it
+// needs, and --quiet with no drive given, as no prompt can ask for one.
+void check_options_together(CommandWords& words, const std::vector<bool>& given) {
+  const std::span<const ProgramOption> options = program_options();
+  for (std::size_t k = 0; k < options.size(); ++k) {
+    if (!given[k]) continue;
+    const std::string name = options[k].name;
+    if (words.compare && options[k].use == OptionUse::kRun) {
+      note_problem(words, "--compare runs no test: leave out " + name);
     }
-  }
-  if (words.compare) {
-    // The options that only a run can use.
-    const std::pair<bool, const char*> run_options[] = {
-        {words.runs_given, "--runs"},       {words.warmup_given, "--warmup"},
-        {words.cold, "--cold"},             {words.write_through, "--write-through"},
-        {words.latency, "--latency"},       {words.timeline, "--timeline"},
-        {!words.host_name.empty(), "--host-name"},
-    };
-    for (const auto& [given, name] : run_options) {
-      if (given) note_problem(words, std::string("--compare runs no test: leave out ") + name);
-    }
-    for (const ExportTarget& target : words.exports) {
-      if (target.format == ExportFormat::kTimelineCsv) {
-        note_problem(words, "--compare runs no test: leave out --export-timeline-csv");
-      }
-    }
-  } else {
-    if (words.outlier_ratio_given) note_problem(words, "--outlier-ratio goes with --compare");
-    for (const ExportTarget& target : words.exports) {
-      if (target.format == ExportFormat::kTimelineCsv && !words.timeline) {
-        note_problem(words, "--export-timeline-csv needs --timeline");
-      }
+    if (!words.compare && options[k].use == OptionUse::kComparison) {
+      note_problem(words, name + " goes with --compare");
     }
   }
   // After them: a report named after a run option joined the tail, and
@@ -294,24 +174,69 @@ CommandWords read_command_words(int argc, char** argv) {
   if (words.compare && !words.tail.empty()) {
     note_problem(words, "--compare runs no test: leave out " + words.tail);
   }
+  for (std::size_t k = 0; k < options.size(); ++k) {
+    const char* needs = options[k].needs;
+    if (given[k] && needs != nullptr && !given[program_option_named(needs) - options.data()]) {
+      note_problem(words, std::string(options[k].name) + " needs " + needs);
+    }
+  }
+  if (words.quiet && !words.compare && !switches_give_drive(words.tail)) {
+    note_problem(words, "--quiet needs the drive given with /D: (no prompt can ask for it)");
+  }
+}
+
+}  // namespace
+
+CommandWords read_command_words(int argc, char** argv) {
+  CommandWords words;
+  const std::span<const ProgramOption> options = program_options();
+  std::vector<bool> given(options.size(), false);
+  for (int i = 1; i < argc; ++i) words.arguments.emplace_back(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (!word.starts_with("--")) {
+      if (!words.tail.empty()) words.tail += ' ';
+      words.tail += word;
+      continue;
+    }
+    const ProgramOption* option = program_option_named(word.substr(0, word.find('=')));
+    // An option without a value is a word of its own: "--cold=x" is unknown.
+    if (option == nullptr || (option->value == OptionValue::kNone && word != option->name)) {
+      note_problem(words, "unknown option " + std::string(word));
+      continue;
+    }
+    const std::vector<std::string> values = option_values(*option, i, argc, argv);
+    const auto row = static_cast<std::size_t>(option - options.data());
+    bool given_before = given[row];
+    take_option(words, *option, given_before, values);
+    given[row] = given_before;
+  }
+  check_options_together(words, given);
   return words;
+}
+
+bool reports_on_standard_output(const CommandWords& words) {
+  for (const ExportTarget& target : words.exports) {
+    if (target.file == "-") return true;
+  }
+  return false;
 }
 
 void parse_command_line(std::string_view raw_tail) {
   check_break();
   std::string tail = prepare_tail(raw_tail);
-  int slash_count = 0;
-  for (char c : tail) slash_count += c == '/';
+  const int slash_count = slashes_in(tail);
   if (slash_count == 0) return;
 
   std::array<std::string, kTokenSlots + 1> switch_tokens;  // slot 0 unused
   for (int k = 1; k <= slash_count; ++k) {
     check_break();
-    std::size_t blank = tail.find(' ');
-    const std::size_t p = blank == std::string::npos ? tail.size() : blank + 1;
-    if (k > kTokenSlots) raise_error(error::kSubscriptOutOfRange, "parse_command_line");
-    switch_tokens[k] = tail.substr(0, p);
-    tail.erase(0, p);
+    if (k > kTokenSlots) {
+      raise_error(error::kSubscriptOutOfRange, "parse_command_line",
+                  std::to_string(slash_count) + " \"/\" on the command line (at most " +
+                      std::to_string(kTokenSlots) + ")");
+    }
+    switch_tokens[k] = cut_piece(tail);
   }
   for (int k = 1; k <= slash_count; ++k) examine_token(switch_tokens[k]);
 }

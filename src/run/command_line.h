@@ -15,14 +15,22 @@ struct ExportTarget {
 };
 
 // The option's name on the command line ("--export-json").
-const char* export_option_name(ExportFormat format);
+constexpr const char* export_option_name(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::kJson: return "--export-json";
+    case ExportFormat::kCsv: return "--export-csv";
+    case ExportFormat::kMarkdown: return "--export-markdown";
+    case ExportFormat::kHtml: return "--export-html";
+    case ExportFormat::kTimelineCsv: return "--export-timeline-csv";
+  }
+  return "";
+}
 
 // What --help and --version ask for: an answer at once instead of a run.
 enum class Answer { kNone, kHelp, kVersion };
 
-// The words a user typed after the program name, less the platform's own
-// options: --help and --version, noted apart, the export options and the
-// measuring options.
+// The words a user typed after the program name: the switches, and what
+// the program's own "--" options (run/program_options.h) set.
 struct CommandWords {
   std::string tail;  // the other words joined by single blanks
   Answer answer = Answer::kNone;  // the first of --help and --version given
@@ -30,6 +38,7 @@ struct CommandWords {
   bool write_through = false;  // --write-through
   bool latency = false;        // --latency
   bool timeline = false;       // --timeline
+  bool quiet = false;          // --quiet: no screen, only the reports and the status
   std::string host_name;       // --host-name NAME: the report's host.name
   std::vector<std::string> arguments;  // every word as given, for the report
   std::vector<ExportTarget> exports;   // in the order given
@@ -42,25 +51,27 @@ struct CommandWords {
   bool compare = false;
   std::vector<std::string> compare_files;
   double outlier_ratio = 1.5;  // --outlier-ratio R (1 to 100), with --compare
-  bool outlier_ratio_given = false;
   // An option the program cannot take, as one line for the user: an export
   // option without FILE, an option given twice, or an unknown "--" option.
   // Empty when every option is good.
   std::string problem;
 };
 
-// Takes the export options as "--export-json FILE" or "--export-json=FILE";
-// a following word that begins with "--" is no FILE. The measuring options
-// --cold, --write-through and --latency are words of their own. --runs N (1
-// to 1000) and --warmup K (0 to 100) take a whole number, also after "=".
-// --compare takes every following word up to one that begins with "--"
-// (and "--compare=FILE" its first), and no switch may stand beside it;
-// --outlier-ratio R (a number from 1 to 100) goes with it alone.
-// --timeline is a word of its own; --export-timeline-csv FILE needs it.
-// --host-name NAME takes a name that is not empty.
-// Every other word that begins with "--" is unknown. The first problem met
-// is kept.
+// Takes out the options of the table in run/program_options.h: an option
+// with a value as "--runs N" or "--runs=N" (a following word that begins
+// with "--" is no value), one without as a word of its own, --compare with
+// every following word up to one that begins with "--" (and with
+// "--compare=FILE" its first). Every other word that begins with "--" is
+// unknown. An option given twice, a value missing or out of bounds, a
+// switch or an option of a run beside --compare, an option of --compare
+// without it, an option without the one it needs, and --quiet without a
+// drive among the switches are refused. The first problem met is kept.
 CommandWords read_command_words(int argc, char** argv);
+
+// True when a report goes to standard output ("-"), which then holds the
+// reports alone: the screen, or the table of --compare, goes to standard
+// error.
+bool reports_on_standard_output(const CommandWords& words);
 
 // Cuts `tail` into pieces at blanks, one per "/", and examines them into the
 // run settings; "/?" shows the usage screen, which ends the program. More

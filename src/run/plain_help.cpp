@@ -1,17 +1,20 @@
 #include "run/plain_help.h"
 
 #include <algorithm>
-#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "base/version.h"
+#include "run/program_options.h"
 
 namespace {
 
 // One line of a table in the help: a name and what it does, within 80
 // columns. A description may go on in the next entry, with an empty name.
 struct HelpEntry {
-  const char* name;
-  const char* text;
+  std::string_view name;
+  std::string_view text;
 };
 
 constexpr HelpEntry kSwitches[] = {
@@ -22,32 +25,6 @@ constexpr HelpEntry kSwitches[] = {
     {"/R", "the random-access tests only"},
     {"/B", "both groups, sequential first (the default)"},
     {"/?", "the usage screen: three pages, a key after each of the first two"},
-};
-
-// Every option of the program's own, in the order the manual gives them. A
-// new option is one more entry here.
-constexpr HelpEntry kOptions[] = {
-    {"--export-json FILE", "a JSON report of the run (FILE - is standard output)"},
-    {"--export-csv FILE", "a CSV report: a row per test and per total"},
-    {"--export-markdown FILE", "a Markdown table of the tests"},
-    {"--export-html FILE", "a self-contained HTML page with a chart of the rates"},
-    {"--cold", "the test file's cached pages dropped before each test,"},
-    {"", "records read without read-ahead"},
-    {"--write-through", "O_DSYNC: every write of the file waits for the drive"},
-    {"--latency", "each operation timed; the reports give the percentiles"},
-    {"--timeline", "each test's operations in time slices: the reports"},
-    {"", "give each slice's rate and greatest time, and"},
-    {"", "--export-timeline-csv FILE a CSV row per slice"},
-    {"--host-name NAME", "the host's name in the JSON report (host.name)"},
-    {"--runs N", "the whole run N times (1 to 1000); the reports give"},
-    {"", "each test's median and spread"},
-    {"--warmup K", "K runs first (0 to 100) that no report counts"},
-    {"--compare FILE...", "no run: two or more saved JSON reports side by side in"},
-    {"", "a Markdown table, each against the first"},
-    {"--outlier-ratio R", "with --compare: the outliers' ratio to the median"},
-    {"", "(1 to 100, default 1.5)"},
-    {"--help", "this help"},
-    {"--version", "the version"},
 };
 
 constexpr HelpEntry kDrives[] = {
@@ -66,21 +43,51 @@ constexpr HelpEntry kExitStatuses[] = {
     {"", "129 SIGHUP); 130 also for Ctrl+C read as a key"},
 };
 
+// The widest name that its text stands beside; a wider one has a line of
+// its own, and its text begins the next, so that the texts keep their
+// column and their lines stay within 80 columns.
+constexpr std::size_t kWidestName = 22;
+
 // A heading, then the entries with their texts lined up two columns after
-// the section's longest name.
-template <std::size_t N>
-void add_section(std::string& text, const char* heading, const HelpEntry (&entries)[N]) {
+// the section's longest name (of those up to kWidestName).
+void add_section(std::string& text, const char* heading, std::span<const HelpEntry> entries) {
   std::size_t width = 0;
-  for (const HelpEntry& entry : entries) width = std::max(width, std::strlen(entry.name));
+  for (const HelpEntry& entry : entries) {
+    if (entry.name.size() <= kWidestName) width = std::max(width, entry.name.size());
+  }
   text += "\n";
   text += heading;
   text += "\n";
   for (const HelpEntry& entry : entries) {
     std::string line = "  ";
     line += entry.name;
+    if (entry.name.size() > width) {
+      text += line + "\n";
+      line.clear();
+    }
     line.resize(2 + width + 2, ' ');
-    text += line + entry.text + "\n";
+    text += line;
+    text += entry.text;
+    text += "\n";
   }
+}
+
+// The options' entries, from their table: a line per "\n" of the help,
+// the headings kept in `headings`.
+std::vector<HelpEntry> option_entries(std::vector<std::string>& headings) {
+  for (const ProgramOption& option : program_options()) headings.push_back(option_heading(option));
+  std::vector<HelpEntry> entries;
+  for (std::size_t k = 0; k < headings.size(); ++k) {
+    std::string_view help = program_options()[k].help;
+    std::string_view name = headings[k];
+    for (std::size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
+      entries.push_back({name, help.substr(0, end)});
+      name = "";
+      help.remove_prefix(end + 1);
+    }
+    entries.push_back({name, help});
+  }
+  return entries;
 }
 
 }  // namespace
@@ -92,7 +99,8 @@ std::string plain_help() {
       "a fixed pattern of line and record operations on one temporary file,\n"
       "TEST$$VN.SPD, and shows each test's time in whole seconds.\n";
   add_section(text, "Switches (separated by blanks, in either case):", kSwitches);
-  add_section(text, "Options:", kOptions);
+  std::vector<std::string> option_headings;
+  add_section(text, "Options:", option_entries(option_headings));
   add_section(text, "Drives:", kDrives);
   add_section(text, "Exit status:", kExitStatuses);
   text += "\nThe manual page, man vn, says more.\n";

@@ -1,11 +1,15 @@
 #include "run/report_comparison_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/report_files.h"
+#include "host/write_fully.h"
 #include "host/whole_files.h"
 #include "report/comparison_writers.h"
 #include "report/report_comparison.h"
@@ -37,6 +41,16 @@ void discard_all(std::vector<ReportFile>& files) {
   for (ReportFile& file : files) discard_report_file(file);
 }
 
+// The report of `names` that `file` would replace, or null.
+const std::string* compared_report_replaced(const ReportFile& file, const std::vector<std::string>& names) {
+  if (!file.replaces) return nullptr;
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && st.st_dev == file.device && st.st_ino == file.inode) return &name;
+  }
+  return nullptr;
+}
+
 // Reads and checks every report named; returns empty, or the first problem.
 std::string read_reports(const std::vector<std::string>& names, std::vector<SavedReport>& reports) {
   for (const std::string& name : names) {
@@ -60,11 +74,17 @@ int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
                                                     " named; it compares two reports or more");
   }
   // The export files are proved first, as before a run, and given up
-  // again when a report cannot be compared.
+  // again when a report cannot be compared; none may replace a report
+  // compared.
   files.reserve(words.exports.size());
   for (const ExportTarget& target : words.exports) {
     ReportFile& file = files.emplace_back();
-    if (const std::string problem = prepare_report_file(target.file, file); !problem.empty()) {
+    std::string problem = prepare_report_file(target.file, file);
+    if (const std::string* compared = compared_report_replaced(file, words.compare_files)) {
+      problem = *compared + " is one of the reports compared";
+    }
+    if (!problem.empty()) {
+      discard_report_file(file);
       files.pop_back();
       discard_all(files);
       tell_user(std::string(export_option_name(target.format)) + ": " + problem);
@@ -78,12 +98,18 @@ int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
   }
   const Comparison comparison = compare_reports(std::move(reports), words.outlier_ratio);
   int status = 0;
-  ReportFile standard_output;
-  prepare_report_file("-", standard_output);
-  if (const std::string failure = write_report_file(standard_output, comparison_markdown(comparison));
-      !failure.empty()) {
-    tell_user("--compare: could not write to standard output: " + failure);
-    status = kUnwrittenStatus;
+  if (reports_on_standard_output(words)) {
+    // Standard output holds the reports alone; the table goes beside them.
+    const std::string table = comparison_markdown(comparison);
+    if (!write_fully(STDERR_FILENO, table.data(), table.size())) status = kUnwrittenStatus;
+  } else {
+    ReportFile standard_output;
+    prepare_report_file("-", standard_output);
+    if (const std::string failure = write_report_file(standard_output, comparison_markdown(comparison));
+        !failure.empty()) {
+      tell_user("--compare: could not write to standard output: " + failure);
+      status = kUnwrittenStatus;
+    }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const ExportTarget& target = words.exports[i];

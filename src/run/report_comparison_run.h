@@ -8,6 +8,7 @@
 // options, to those files too. Runs no test and draws nothing. Returns the
 // exit status: 0; 2 with one line on standard error, and nothing written,
 // when fewer than two reports are named, an export's file cannot be
-// written, or a report cannot be read or is none this program compares; 1
+// written or is one of the reports compared, or a report cannot be read
+// or is none this program compares; 1
 // when an export could not be written at the end.
 int compare_saved_reports(const CommandWords& words);

@@ -17,6 +17,7 @@
 #include "report/run_report.h"
 #include "report/timeline_csv.h"
 #include "run/pass_watch_readings.h"
+#include "run/run_endings.h"
 #include "run/user_message.h"
 #include "workload/pass_measures.h"
 
@@ -63,16 +64,28 @@ bool write_planned_exports(PlannedExports& exports) {
   report.drive = exports.drive;
   if (const std::string guard = guard_description(); !guard.empty()) report.drive.guard = guard;
   report.system = read_system_facts();
+  ReportCalls calls;
+  calls.ended = [] { return ending_signal_waiting() != 0; };
+  calls.tell = [](const std::string& line) { tell_user(line); };
   bool all_written = true;
-  for (std::size_t i = 0; i < exports.targets.size(); ++i) {
-    const ExportTarget& target = exports.targets[i];
-    const std::string failure = write_report_file(exports.files[i], report_text(target.format, report));
+  std::size_t next = 0;
+  for (; next < exports.targets.size() && !calls.ended(); ++next) {
+    const ExportTarget& target = exports.targets[next];
+    ReportFile& file = exports.files[next];
+    const std::string failure = write_report_file(file, report_text(target.format, report), calls);
+    if (file.given_up) {
+      ++next;
+      break;
+    }
     if (!failure.empty()) {
       tell_user(std::string(export_option_name(target.format)) + ": could not write " +
                 target.file + ": " + failure);
       all_written = false;
     }
   }
+  // After a signal that ends the program no further report is begun: each
+  // FILE is left as it was.
+  for (; next < exports.files.size(); ++next) discard_report_file(exports.files[next]);
   return all_written;
 }
 
@@ -118,7 +131,7 @@ void note_drive(PlannedExports& exports, const RunSettings& settings) {
   exports.drive.letter = std::string(1, upper);
   if (const std::string* directory = mapped_directory(letter[0])) {
     read_drive_facts(*directory, exports.drive);
-    find_device_counters(*directory);
+    exports.drive.devices = find_device_counters(*directory);
   }
 }
 
@@ -185,4 +198,3 @@ bool write_exports() {
   tell_out_of_memory();
   return false;
 }
-

@@ -39,8 +39,11 @@ bool keep_run_for_report();
 // Writes each report asked for, in the order given, after the run has ended
 // and the console has been given back; after the usage screen it writes
 // none and discards them. A report that cannot be written gives one line
-// on standard error; the others are still written. Out of memory, the
-// reports not yet written are given up (their temporary files removed) and
-// "Out of memory" is told on standard error. False when one could not be
-// written.
+// on standard error; the others are still written. A signal that ends the
+// program (run/run_endings.h: ending_signal_waiting) stops the writing:
+// the report being written is given up or finished within the bounded
+// wait (host/report_files.h), no later one is begun and each FILE not
+// begun is left as it was. Out of memory, the reports not yet written are
+// given up (their temporary files removed) and "Out of memory" is told on
+// standard error. False when one could not be written.
 bool write_exports();

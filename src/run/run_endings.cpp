@@ -121,6 +121,12 @@ void act_on_signals() {
   if (signals & break_signals::kRedraw) console_display().redraw_due();
 }
 
+int ending_signal_waiting() {
+  const int signals = break_signals::pending.load();
+  if ((signals & break_signals::kHangUp) != 0 && (signals & break_signals::kEnd) == 0) return SIGHUP;
+  return breaking_signal(signals);
+}
+
 void finish_run() {
   const RunSettings& settings = run_settings();
   const RunReadings& readings = run_readings();

@@ -18,6 +18,11 @@
 // redraw.
 void act_on_signals();
 
+// The signal that ends the program and has come since the last break was
+// acted on (as while the reports are written), or 0: SIGTERM before SIGHUP
+// before SIGQUIT before SIGINT when several wait.
+int ending_signal_waiting();
+
 // Closes the file, shows the Overall time, deletes the test file (unless
 // test_mode is "S", where the sequential group has deleted it), shows
 // "----- Test complete -----" and ends the program with status 0, the

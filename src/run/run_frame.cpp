@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error_number.h"
 #include "base/version.h"
 #include "clock/clock.h"
 #include "clock/monotonic_clock.h"
@@ -44,12 +45,17 @@ void show_settings_block(const RunSettings& settings) {
 }
 
 // Asks for the drive at row 2 when the command line named none, then wipes
-// the prompt and the answer.
+// the prompt and the answer. No answer names no test file (64).
 void choose_drive(RunSettings& settings) {
   if (settings.drive_letter.empty()) {
     place_cursor(2, 1);
     settings.drive_letter = input_line("Test which drive:     ");
     print_text_at(2, 1, blank_run(79));
+    if (settings.drive_letter.empty()) {
+      raise_error(error::kBadFileName, "choose_drive",
+                  input_line_met_end() ? "no drive given and no input to ask for one (use /D:)"
+                                       : "no drive given at the prompt (use /D:)");
+    }
   }
   settings.test_file_name = settings.drive_letter + kTestFileRoot;
 }

@@ -41,8 +41,12 @@ constexpr char kOutOfMemory[] = "Out of memory\n";
 // More than the terminal library takes to open the screen.
 constexpr std::size_t kConsoleRoomBytes = 256 * 1024;
 
+// Where the screen's text goes, and with it a start-up failure's line:
+// standard error once a report is known to go to standard output.
+int screen_fd = STDOUT_FILENO;
+
 void report_out_of_memory() {
-  write_fully(STDOUT_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
+  write_fully(screen_fd, kOutOfMemory, sizeof kOutOfMemory - 1);
 }
 
 std::terminate_handler runtime_terminate = nullptr;
@@ -72,6 +76,14 @@ bool measuring_memory_made(const CommandWords& words) {
     return false;
   }
   return true;
+}
+
+// Where the screen goes: nowhere with --quiet; to standard error when a
+// report goes to standard output, which then holds the reports alone.
+ConsoleOutput console_output(const CommandWords& words) {
+  if (words.quiet) return ConsoleOutput::kNowhere;
+  return reports_on_standard_output(words) ? ConsoleOutput::kStandardError
+                                           : ConsoleOutput::kStandardOutput;
 }
 
 // The steps of a run, from the disk reset to the end of the program.
@@ -128,6 +140,7 @@ ProgramEnd run_repeatedly(const CommandWords& words) {
   return end;
 }
 
+
 // A problem with the program's own options: one line on standard error and
 // status 2, before anything is drawn.
 int refuse_options(const std::string& problem) {
@@ -148,7 +161,7 @@ int status_after_run(const ProgramEnd& end) {
   int status = end.status;
   const int output_failure = console_output_failure();
   if (output_failure_to_tell(output_failure)) {
-    tell_output_failure(output_failure);
+    tell_output_failure(output_failure, console_output_name());
     if (status == 0) status = kFailedStatus;
   }
   if (!write_exports() && status == 0) status = kFailedStatus;
@@ -170,6 +183,7 @@ int run_program(int argc, char** argv) {
   CommandWords words;
   try {
     words = read_command_words(argc, argv);
+    if (console_output(words) != ConsoleOutput::kStandardOutput) screen_fd = STDERR_FILENO;
     // --help and --version answer at once and look at nothing else on the
     // command line: they run no test and write no report, so no other
     // option can be wrong for them.
@@ -193,7 +207,7 @@ int run_program(int argc, char** argv) {
     // The terminal library ends the process with a line of its own when it
     // finds no memory as it opens the screen: too little for it ends here.
     prove_memory_room(kConsoleRoomBytes);
-    open_console_on_host();
+    open_console_on_host(console_output(words));
   } catch (const std::bad_alloc&) {
     discard_exports();
     report_out_of_memory();
@@ -205,5 +219,8 @@ int run_program(int argc, char** argv) {
   tell_held_lines();
   const int status = status_after_run(end);
   if (end.signal != 0) end_by_signal(end.signal);
+  // A signal that came after the run ended (while the reports were
+  // written, say) ends the program all the same.
+  if (const int late = ending_signal_waiting(); late != 0) end_by_signal(late);
   return status;
 }

@@ -21,10 +21,13 @@ bool is_ignored_in_number(char c) { return c == ' ' || c == '\t' || c == '\n' ||
 void check_type_character(std::string_view text, std::size_t pos, double value, bool whole) {
   if (pos >= text.size()) return;
   if (text[pos] == '%') {
-    if (!whole || value < -32768.0 || value > 32767.0) raise_error(error::kTypeMismatch, kWhere);
+    if (!whole || value < -32768.0 || value > 32767.0) {
+      raise_error(error::kTypeMismatch, kWhere, "\"%\" asks for a whole number from -32768 to 32767");
+    }
   } else if (text[pos] == '&') {
     if (!whole || value < -2147483648.0 || value > 2147483647.0) {
-      raise_error(error::kTypeMismatch, kWhere);
+      raise_error(error::kTypeMismatch, kWhere,
+                  "\"&\" asks for a whole number from -2147483648 to 2147483647");
     }
   }
   // "!" and "#" are accepted as they are; anything else ends the number.
@@ -36,7 +39,7 @@ double parse_clean(const std::string& clean, std::chars_format format, bool beyo
   double value = 0.0;
   const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value, format);
   if (result.ec == std::errc::result_out_of_range) {
-    if (beyond_units) raise_error(error::kOverflow, kWhere);
+    if (beyond_units) raise_error(error::kOverflow, kWhere, "the number is too large");
     return 0.0;
   }
   return value == 0.0 ? 0.0 : value;
@@ -173,7 +176,9 @@ float to_single_field(double value) {
   // Magnitudes from here on round to infinity in single precision:
   // the largest float plus half a unit in its last place.
   constexpr double kFirstOverflow = 0x1.ffffffp+127;  // 2^128 - 2^103
-  if (std::fabs(value) >= kFirstOverflow) raise_error(error::kOverflow, "to_single_field");
+  if (std::fabs(value) >= kFirstOverflow) {
+    raise_error(error::kOverflow, "to_single_field", "the number is too large (at most 3.4E+38)");
+  }
   constexpr double kLargest = std::numeric_limits<float>::max();
   if (value > kLargest) return std::numeric_limits<float>::max();
   if (value < -kLargest) return -std::numeric_limits<float>::max();

@@ -22,6 +22,8 @@ void tell_user_beside_screen(std::string_view line) {
   }
 }
 
+void tell_user_after_screen(std::string_view line) { held_lines().emplace_back(line); }
+
 void tell_held_lines() {
   for (const std::string& line : held_lines()) tell_user(line);
   held_lines().clear();

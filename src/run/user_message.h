@@ -34,9 +34,10 @@ inline bool output_failure_to_tell(int number) {
   return number != 0 && number != EPIPE && number != EINTR;
 }
 
-// The line for a standard output that failed with `number`.
-inline void tell_output_failure(int number) {
-  tell_user(std::string("could not write standard output: ") + std::strerror(number));
+// The line for an output that failed with `number`: standard output, or
+// standard error when the screen went there.
+inline void tell_output_failure(int number, const char* output = "standard output") {
+  tell_user(std::string("could not write ") + output + ": " + std::strerror(number));
 }
 
 // Writes `text` to standard output; false, after the line that says why,
@@ -54,6 +55,10 @@ inline bool answer_on_standard_output(std::string_view text) {
 // the screen has been given back (tell_held_lines).
 void tell_user_beside_screen(std::string_view line);
 
-// Writes the lines tell_user_beside_screen held back; call after the
-// console has been given back.
+// tell_user once the console has been given back (tell_held_lines), on a
+// terminal and on a stream alike: the line follows all the run's output.
+void tell_user_after_screen(std::string_view line);
+
+// Writes the lines tell_user_beside_screen and tell_user_after_screen held
+// back; call after the console has been given back.
 void tell_held_lines();

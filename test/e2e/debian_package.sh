@@ -102,6 +102,8 @@ if [[ $(id -u) -eq 0 && "${CI:-}" == "true" ]]; then
     dpkg-query -W -f='${Status}' vantrel 2>/dev/null | grep -q 'ok installed' &&
       fail "vantrel is still installed after apt-get remove"
   fi
+elif in_ci; then
+  skip_part "not root: the package is not installed with apt-get"
 fi
 
 finish

@@ -104,7 +104,7 @@ if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null;
   want+="own-open sync drop close open-rw no-read-ahead close unlink "
   expect_equal "--cold --write-through: opens, advice and eviction" "$want" "$(cat "$work/order.txt")"
 else
-  echo "strace cannot trace here: the system calls are skipped"
+  skip_part "strace cannot trace here: the system calls are left out"
 fi
 
 # --- A stop during a test (SIGSTOP, then SIGCONT a second later): that
@@ -127,7 +127,7 @@ jq_problems "stop" "$work/stop.json" '
 grep -qF '| Random file Creation *(suspended)* |' "$work/stop.md" || fail "the Markdown does not mark the stop"
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: the tmpfs and the loop device are skipped"
+  skip_part "not root: the tmpfs and the loop device are left out"
   finish
 fi
 
@@ -142,18 +142,18 @@ if mount_tmpfs "$work/t" size=16m; then
     (.tests[] | select(.process_io == null or .rusage == null) | "\(.name): no process readings")' \
     --argjson reading "$reading_tests"
 else
-  echo "cannot mount a tmpfs: skipped"
+  skip_part "cannot mount a tmpfs: the tmpfs is left out"
 fi
 
 # --- ext4 on a loop device: the device's own counters. (On its blocks of
 # 1 KiB the file's last, partial page may not show as cached.)
 if ! command -v mkfs.ext4 >/dev/null 2>&1 || ! command -v losetup >/dev/null 2>&1; then
-  echo "no mkfs.ext4 or losetup: the loop device is skipped"
+  skip_part "no mkfs.ext4 or losetup: the loop device is left out"
   finish
 fi
 truncate -s 64M "$work/disk.img"
 if ! loop=$(losetup --find --show "$work/disk.img" 2>/dev/null); then
-  echo "no loop device: skipped"
+  skip_part "no loop device: the loop device is left out"
   finish
 fi
 trap 'umount "$work/e" 2>/dev/null; losetup -d "$loop"; unmount_all; rm -rf "$work"' EXIT

@@ -4,7 +4,8 @@
 # a bad option; the error's number; the death by its signal for a break; 1
 # when standard output or a report could not be written (one line on
 # standard error says which). The output itself is the same as ever; only
-# the status tells. Full and read-only drives need root and tmpfs; without
+# the status tells, and for an error the screen shows by the bell alone,
+# one line on standard error that says why. Full and read-only drives need root and tmpfs; without
 # them those cases are left out.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 make_scratch
@@ -42,9 +43,13 @@ usage screen|0||vn /N:3 /?
 an unknown option|2|vn: unknown option --bogus|vn /D:C --bogus
 an export into a missing directory|2|vn: --export-json: no directory /missing: No such file or directory|vn /D:C --export-json /missing/x
 an unmapped drive (76)|76||env -u VN_DRIVE_E "$VN_BIN" /D:E /N:3
-eleven slashes (9)|9||vn /S /S /S /S /S /S /S /S /S /S /S
-a record length of 0 (5)|5||vn /D:C /F:-2
-an empty answer at the prompt (64)|64||printf '\n' | vn /N:3
+eleven slashes (9)|9|vn: error 9 (Subscript out of range): 11 "/" on the command line (at most 10)|vn /S /S /S /S /S /S /S /S /S /S /S
+a record length of 0 (5)|5|vn: error 5 (Illegal function call): a record length outside 1 to 32767|vn /D:C /F:-2
+a record too long for its length of 1 (59)|59|vn: error 59 (Bad record length): a record of 2 bytes in C:\\TEST\$\$VN.SPD does not fit its record length of 1|vn /D:C /F:-1 /R /N:3
+a number too large for /N: (6)|6|vn: error 6 (Overflow): /N:1E39: the number is too large (at most 3.4E+38)|vn /D:C /N:1e39
+a whole number asked for by % (13)|13|vn: error 13 (Type mismatch): /F:40000%: "%" asks for a whole number from -32768 to 32767|vn /D:C /F:40000%
+an empty answer at the prompt (64)|64|vn: error 64 (Bad file name): no drive given at the prompt (use /D:)|printf '\n' | vn /N:3
+no drive and no input (64)|64|vn: error 64 (Bad file name): no drive given and no input to ask for one (use /D:)|vn /N:3
 a completed run into /dev/full|1|vn: $no_space|vn /D:C /N:3 >/dev/full
 a run in error 76 into /dev/full|76|vn: $no_space|env -u VN_DRIVE_E "$VN_BIN" /D:E >/dev/full
 --version into /dev/full|1|vn: $no_space|vn --version >/dev/full
@@ -54,16 +59,65 @@ EOF
 [[ -e c/$test_file ]] && fail "closed pipe: the test file was left"
 grep -q 'could not write' err.txt && fail "closed pipe: $(cat err.txt)"
 
-# --help is plain text: the switches, every "--" option, the drive
-# variables and the statuses, with a pointer to the manual.
+# --help is plain text: the switches, every "--" option of the table
+# (vn_option_table), the drive variables and the statuses, with a pointer to
+# the manual.
+option_table=$("$VN_TOOLS_DIR/vn_option_table")
+[[ -n $option_table ]] || fail "no table of options from vn_option_table"
 vn --help >help.txt
-for want in '/D:d' '/?' '--export-json FILE' '--export-csv FILE' '--export-markdown FILE' \
-  '--export-html FILE' '--cold' '--write-through' '--latency' '--runs N' '--warmup K' '--compare FILE...' '--version' 'VN_DRIVE_x=DIR' 'Exit status:' '5 to 76' 'man vn'; do
+while IFS='|' read -r name _ value_name _; do
+  heading="$name${value_name:+ $value_name}"
+  grep -qE -- "^  ${heading//./\\.}(  |\$)" help.txt || fail "--help: no [$heading]"
+done <<<"$option_table"
+for want in '/D:d' '/?' 'VN_DRIVE_x=DIR' 'Exit status:' '5 to 76' 'man vn'; do
   grep -qF -- "$want" help.txt || fail "--help: no [$want]"
 done
 LC_ALL=C grep -q '[^ -~]' help.txt && fail "--help: bytes that are not plain text"
 awk 'length > 80 { bad = bad " " NR } END { if (bad) { print bad; exit 1 } }' help.txt >/dev/null ||
   fail "--help: lines longer than 80 columns"
+
+# Every option of the table refused as its row says: given twice (unless it
+# may repeat), without its value or with one out of bounds, with a value
+# where it takes none, beside --compare when only a run takes it, without
+# --compare when only a comparison does, without the option it needs;
+# status 2, one line.
+option_refusals() {
+  local name value value_name lowest highest use repeatable needs good what
+  while IFS='|' read -r name value value_name lowest highest use repeatable needs; do
+    case $value in
+      none) good="" ;;
+      file) good=" /dev/null" ;;
+      name) good=" box" ;;
+      count | number) good=" $lowest" ;;
+      percent) good=" $highest%" ;;
+      files) good=" a.json b.json" ;;
+    esac
+    [[ $repeatable == no ]] &&
+      echo "$name twice|2|vn: $name is given more than once|vn /D:C /N:3 $name$good $name$good"
+    echo "$name misspelt|2|vn: unknown option ${name}x|vn /D:C /N:3 ${name}x"
+    case $value in
+      none) echo "$name with a value|2|vn: unknown option $name=1|vn /D:C /N:3 $name=1" ;;
+      file) echo "$name without its file|2|vn: $name needs a file name (or - for standard output)|vn /D:C /N:3 $name" ;;
+      count)
+        echo "$name past its bounds|2|vn: $name needs a whole number from $lowest to $highest|vn /D:C /N:3 $name=$((highest + 1))"
+        echo "$name without its number|2|vn: $name needs a whole number from $lowest to $highest|vn /D:C /N:3 $name" ;;
+      name) echo "$name without its name|2|vn: $name needs a name|vn /D:C /N:3 $name=" ;;
+      number | percent)
+        [[ $value == number ]] && what="a number" || what="a percentage"
+        echo "$name past its bounds|2|vn: $name needs $what from $lowest to $highest|vn /D:C /N:3 $name $((highest + 1))"
+        echo "$name below its bounds|2|vn: $name needs $what from $lowest to $highest|vn /D:C /N:3 $name -1"
+        echo "$name not a number|2|vn: $name needs $what from $lowest to $highest|vn /D:C /N:3 $name 5x" ;;
+    esac
+    [[ $use == run ]] &&
+      echo "$name beside --compare|2|vn: --compare runs no test: leave out $name|vn --compare a.json b.json $name$good"
+    [[ $use == compare ]] &&
+      echo "$name without --compare|2|vn: $name goes with --compare|vn /D:C /N:3 $name$good"
+    [[ -n $needs ]] &&
+      echo "$name without $needs|2|vn: $name needs $needs|vn /D:C /N:3 $name$good"
+  done <<<"$option_table"
+}
+run_table < <(option_refusals)
+[[ -e c/$test_file ]] && fail "a refused option made a test file"
 
 # A shell loop over drives stops at the first that fails, as does a script
 # under set -e.
@@ -176,9 +230,9 @@ expect_equal "bytes 0: status" 143 "$?"
 
 # --- A line longer than the longest text the program keeps (100000 bytes
 # without a CR written into the file beyond its last line): error 14, the
-# bell alone, the test file left.
+# bell alone and the line that says why, the test file left.
 rm -f "c/$test_file"
-vn_background /D:C /S /N:200000 </dev/null >out.txt
+vn_background /D:C /S /N:200000 </dev/null >out.txt 2>err.txt
 wait_for_test_file 34 || fail "long line: no test file"
 head -c 100000 /dev/zero | tr '\0' x | dd of="c/$test_file" bs=64k seek=$((200000 * 34)) oflag=seek_bytes conv=notrunc status=none
 ends_within 30 "$pid" || { fail "long line: still running"; kill -KILL "$pid"; }
@@ -186,14 +240,20 @@ wait "$pid"
 expect_equal "long line: status" 14 "$?"
 expect_equal "long line: ending" "$(printf 'Record:   200000 \r\n\a' | od -An -c)" "$(tail -c 20 out.txt | od -An -c)"
 [[ -e c/$test_file ]] || fail "long line: the test file is gone"
+expect_equal "long line: standard error" \
+  "vn: error 14 (Out of string space): a line of C:\\$test_file is longer than 32767 bytes" "$(cat err.txt)"
 
 # --- A second run on a drive that a run is testing: 70, the first run left
 # alone.
 rm -f "c/$test_file"
 vn_background /D:C /N:100000000 </dev/null >/dev/null
 wait_for_test_file 34 || fail "busy drive: no test file"
-vn /D:C /N:3 </dev/null >out.txt
+vn /D:C /N:3 --export-json busy.json </dev/null >out.txt 2>err.txt
 expect_equal "busy drive (70): status" 70 "$?"
+busy="drive C is being tested by another run of vn (pid $pid)"
+expect_equal "busy drive: standard error" "vn: error 70 (Permission denied): $busy" "$(cat err.txt)"
+expect_equal "busy drive: the report's cause" "$busy" "$(jq -r .ending.cause busy.json)"
+expect_equal "busy drive: the stream ends with the bell" "$(printf '\a' | od -An -c)" "$(tail -c 1 out.txt | od -An -c)"
 kill -0 "$pid" 2>/dev/null || fail "busy drive: the first run ended"
 kill -TERM "$pid"
 wait "$pid"
@@ -257,23 +317,19 @@ else
   out_of_memory_over "on the stream" 100 run_on_stream
   if command -v script >/dev/null 2>&1; then
     out_of_memory_over "on a terminal" 200 run_on_terminal
-  elif [[ ${CI:-} == true ]]; then
-    fail "no script: out of memory on a terminal not tested"
+  else
+    skip_part "no script: out of memory on a terminal not tested"
   fi
   "$VN_BIN" /D:C /N:1000 --runs 3 --latency --export-json saved.json </dev/null >/dev/null
   out_of_memory_over "in a comparison" 200 compare_saved
 fi
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: full and read-only drives left out"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "not root: full and read-only drives left out"
 fi
 if ! mount_tmpfs "$work/full" size=64k || ! mount_tmpfs "$work/ro" ro,size=64k ||
   ! mount_tmpfs "$work/reports" size=64k; then
-  echo "cannot mount tmpfs: full and read-only drives left out"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "cannot mount tmpfs: full and read-only drives left out"
 fi
 # The reports' tmpfs filled up: its directory can be written in, as the
 # check before the run sees, but a report does not fit.
@@ -281,7 +337,7 @@ head -c 1M /dev/zero >"$work/reports/filler" 2>/dev/null
 report_full="vn: --export-json: could not write @/reports/r.json: No space left on device"
 run_table <<EOF
 a full drive (61)|61||VN_DRIVE_F="$work/full" vn /D:F
-a read-only drive (70)|70||VN_DRIVE_R="$work/ro" vn /D:R /N:3
+a read-only drive (70)|70|vn: error 70 (Permission denied): drive R is read-only|VN_DRIVE_R="$work/ro" vn /D:R /N:3
 a completed run whose report cannot be written|1|$report_full|vn /D:C /N:3 --export-json "$work/reports/r.json"
 a run in error 76 whose report cannot be written|76|$report_full|env -u VN_DRIVE_E "$VN_BIN" /D:E --export-json "$work/reports/r.json"
 EOF

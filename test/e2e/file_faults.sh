@@ -4,6 +4,7 @@
 # The mounts need root; without root, or when mounting fails, only the
 # checks of what lies at the name run and the test counts as skipped.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 
 probe="${VN_TOOLS_DIR:?}/vn_file_probe"
 vn="${VN_BIN:?}"
@@ -137,12 +138,10 @@ mount_tmpfs() {  # mount_tmpfs DIR OPTIONS
 }
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: full and read-only drives skipped"
-  exit $(( failures > 0 ? 1 : 77 ))
+  skip_rest "not root: full and read-only drives left out"
 fi
 if ! mount_tmpfs "$scratch/full" size=64k; then
-  echo "cannot mount tmpfs: full and read-only drives skipped"
-  exit $(( failures > 0 ? 1 : 77 ))
+  skip_rest "cannot mount tmpfs: full and read-only drives left out"
 fi
 
 # A full drive: the line write that overflows raises 61 with the channel

@@ -2,10 +2,11 @@
 # The system calls that line and record operations make on the test file:
 # one call per transfer, of exactly the record length, and nothing more.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 
 probe="${VN_TOOLS_DIR:?}/vn_file_probe"
-command -v strace >/dev/null || { echo "strace missing: skipped"; exit 77; }
-strace -o /dev/null true 2>/dev/null || { echo "ptrace not permitted: skipped"; exit 77; }
+command -v strace >/dev/null || skip "strace is not installed"
+strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

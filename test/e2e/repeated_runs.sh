@@ -69,6 +69,8 @@ if [[ -n $browser ]]; then
   problems=$(join -t $'\t' <(sort bars.txt) <(sort whiskers.txt) |
     awk -F'\t' '{ end = $2 + $3; if (end < $4 - 0.01 || end > $5 + 0.01) print $1 ": bar ends at " end ", whisker " $4 " to " $5 }')
   [[ -z $problems ]] || fail "whiskers: $problems"
+else
+  skip_part "no headless Chromium: the page is not rendered"
 fi
 
 # --- The test file's calls: three lone runs'; the disk reset once a run,
@@ -89,7 +91,7 @@ if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null;
   expect_equal "disk resets" "$((3 * $(grep -c '^[0-9]* *syncfs' lone.trace)))" "$(grep -c '^[0-9]* *syncfs' three.trace)"
   expect_equal "directory locks" "$(grep -c 'flock(' lone.trace)" "$(grep -c 'flock(' three.trace)"
 else
-  echo "no strace: the calls are not traced"
+  skip_part "strace cannot trace here: the calls are not traced"
 fi
 
 # --- A break in the second run: the first run and the second's finished
@@ -139,6 +141,8 @@ if command -v tmux >/dev/null 2>&1; then
   else
     fail "no drive prompt"
   fi
+else
+  skip_part "tmux is not installed: the terminal is left out"
 fi
 
 finish

@@ -7,6 +7,7 @@
 # a rising line per test whose marks sit where the JSON's percentiles fall
 # on the chart's axes (report_percentiles.png, 1280 x 1000).
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/page_layout.bash"
 browser=$(command -v chromium-headless-shell || command -v chromium || true)
 [[ -n $browser ]] || skip "no headless Chromium (chromium-headless-shell or chromium)"
 command -v jq >/dev/null 2>&1 || skip "jq is not installed"
@@ -24,6 +25,37 @@ chrome() {
   timeout 120 "$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars \
     --user-data-dir="$work/profile" --window-size=1280,800 "$@" 2>>"$work/browser.log"
 }
+
+# expect_bars_on_axis DOM JSON: each bar of the rendered page DOM has the
+# length its rate in the JSON report gives on the axis the chart's svg
+# states: linear from 0, or logarithmic between two powers of ten; the axis
+# reaches the highest rate, and is logarithmic just when the rates span
+# more than 100 times.
+expect_bars_on_axis() {
+  local dom=$1 json=$2 bars="$work/bars.txt" axis scale low high length problems
+  grep -o '<rect [^>]*>' "$dom" | sed -E 's/.*data-test="([^"]*)".* width="([0-9.]+)".*/\1\t\2/' >"$bars"
+  axis=$(grep -o '<svg [^>]*data-scale="[^"]*"[^>]*>' "$dom" |
+    sed -E 's/.*data-scale="([a-z]+)" data-axis-mib-per-second="([^"]*)" data-axis-pixels="[^ ]* ([^"]*)".*/\1 \2 \3/')
+  read -r scale low high length <<<"$axis"
+  [[ -n ${length:-} ]] || fail "no axis on the bar chart"
+  problems=$(jq -r --rawfile bars "$bars" --arg scale "$scale" --argjson low "$low" \
+    --argjson high "$high" --argjson length "$length" '
+    ($bars | split("\n") | map(select(length > 0) | split("\t") | {key: .[0], value: (.[1] | tonumber)})
+     | from_entries) as $width
+    | .tests[]
+    | (.mib_per_second // 0) as $rate
+    | (if $rate <= $low then 0
+       elif $scale == "log" then $length * (($rate / $low) | log10) / (($high / $low) | log10)
+       else $length * $rate / $high end) as $want
+    | select(($want - $width[.name] | fabs) > 0.01)
+    | "\(.name): bar \($width[.name]), rate \($rate) on a \($scale) axis \($low)-\($high) gives \($want)"' "$json")
+  [[ -z $problems ]] || fail "bar lengths: $problems"
+  expect_equal "axis scale" "$(jq -r '[.tests[].mib_per_second | select(. != null and . > 0)]
+    | if max / min > 100 then "log" else "linear" end' "$json")" "$scale"
+  jq -e --argjson high "$high" '[.tests[].mib_per_second // 0] | max <= $high' "$json" >/dev/null ||
+    fail "the axis ends at $high, below the highest rate"
+}
+
 chrome --dump-dom "file://$work/r.html" >"$work/dom.html" || fail "the browser did not render the page"
 
 # name<TAB>width of each bar in the rendered page, and the rows' names.
@@ -36,18 +68,7 @@ jq -r '.tests[].name' "$work/r.json" >"$work/names.txt"
 expect_equal "tests in the report" 9 "$(wc -l <"$work/names.txt")"
 expect_equal "table rows" "$(cat "$work/names.txt")" "$(cat "$work/rows.txt")"
 expect_equal "bars" "$(cat "$work/names.txt")" "$(cat "$work/bar_names.txt")"
-# Each bar against the fastest: its share of the longest bar is its share
-# of the highest rate.
-problems=$(jq -r --rawfile bars "$work/bars.txt" '
-  ($bars | split("\n") | map(select(length > 0) | split("\t") | {key: .[0], value: (.[1] | tonumber)})
-   | from_entries) as $width
-  | ([.tests[].mib_per_second] | max) as $top
-  | ([$width[]] | max) as $longest
-  | .tests[]
-  | (.mib_per_second / $top - $width[.name] / $longest) as $gap
-  | select(($gap | if . < 0 then -. else . end) > 1e-4)
-  | "\(.name): bar \($width[.name]) of \($longest), rate \(.mib_per_second) of \($top)"' "$work/r.json")
-[[ -z $problems ]] || fail "bar lengths: $problems"
+expect_bars_on_axis "$work/dom.html" "$work/r.json"
 
 rm -f "$shot"
 chrome --screenshot="$shot" "file://$work/r.html" >/dev/null || fail "no screenshot"
@@ -94,5 +115,27 @@ lshot="${VN_TOOLS_DIR:-$work}/report_percentiles.png"
 rm -f "$lshot"
 chrome --window-size=1280,1000 --screenshot="$lshot" "file://$work/l.html" >/dev/null || fail "no screenshot of the percentile chart"
 echo "screenshot: $lshot"
+
+# --- Other screens: the pages above and the widest table (several runs,
+# --latency, written through, which on a disk gives a log axis) at a
+# phone's, a laptop's and a wide screen's size.
+VN_DRIVE_C="$work/c" timeout 120 "$VN_BIN" /D:C /N:500 --runs 2 --latency --write-through \
+  --export-html "$work/w.html" --export-json "$work/w.json" </dev/null >/dev/null
+expect_equal "written-through run status" 0 "$?"
+chrome --dump-dom "file://$work/w.html" >"$work/wdom.html" || fail "the browser did not render the third page"
+expect_bars_on_axis "$work/wdom.html" "$work/w.json"
+grep -q '<meta name="viewport" content="width=device-width, initial-scale=1">' "$work/w.html" ||
+  fail "no viewport in the page"
+expect_good_layout "$work/r.html" report_screen
+expect_good_layout "$work/l.html" report_latency_screen
+expect_good_layout "$work/w.html" report_runs_screen
+# Whole on a laptop's screen but for the widest table, which scrolls in its
+# box there; whole on a wide screen.
+for page in r l; do
+  expect_equal "boxes that scroll in $page.html at 1280 px" "" "$(boxes_that_scroll "$work/$page.html" 1280x800)"
+done
+for page in r l w; do
+  expect_equal "boxes that scroll in $page.html at 1920 px" "" "$(boxes_that_scroll "$work/$page.html" 1920x1080)"
+done
 
 finish

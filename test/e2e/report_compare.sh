@@ -5,8 +5,10 @@
 # note for a report of other settings, the cache setting in the headings,
 # and bad input refused with one line on standard error, status 2 and
 # nothing written. The HTML page in headless Chromium: a bar per test and
-# report in the ratio of the rates, whiskers for a report of several runs.
+# report at its rate on the chart's axis, whiskers for a report of several
+# runs; four reports at a phone's, a laptop's and a wide screen's size.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/page_layout.bash"
 command -v jq >/dev/null 2>&1 || skip "jq is not installed"
 make_scratch
 mkdir -p "$work/c" "$work/e" "$work/out"
@@ -100,6 +102,24 @@ done <<'CASES'
 --compare c.json --cold e.json|vn: --compare runs no test: leave out --cold
 CASES
 
+# An export that would replace a report compared, named as it is or
+# through a link: refused before anything is written, the report kept.
+cp c.json mine.json
+ln -sf mine.json mine-link.json
+while IFS='|' read -r export want; do
+  before=$(sha1sum <mine.json)
+  # shellcheck disable=SC2086
+  timeout 20 "$VN_BIN" --compare mine.json e.json $export >out.txt 2>err.txt
+  expect_equal "[$export] status" 2 "$?"
+  expect_equal "[$export] line" "$want" "$(cat err.txt)"
+  expect_equal "[$export] standard output" "" "$(cat out.txt)"
+  expect_equal "[$export] the report compared" "$before" "$(sha1sum <mine.json)"
+  [[ -z $(ls -A | grep '^\.mine') ]] || fail "[$export]: a temporary file was left"
+done <<'CASES'
+--export-json mine.json|vn: --export-json: mine.json is one of the reports compared
+--export-csv other.csv --export-markdown mine-link.json|vn: --export-markdown: mine.json is one of the reports compared
+CASES
+
 # --- Big input in bounded memory (peak RSS by /usr/bin/time): a file over
 # the size cap refused before it is read; a list or a nesting under it
 # refused as soon as it shows; a report of a thousand runs compared.
@@ -129,16 +149,14 @@ if [[ -x /usr/bin/time ]]; then
   jq -c '.runs = [range(1000) as $i | {tests: .tests, totals: .totals}]' c.json >thousand.json
   compare_peak "a report of 1000 runs" 0 "" 80000 thousand.json
   grep -q '1000 runs' big_out.txt || fail "a report of 1000 runs: $(head -5 big_out.txt)"
-elif [[ ${CI:-} == true ]]; then
-  fail "no /usr/bin/time: the peak memory of a comparison is not measured"
 else
-  echo "no /usr/bin/time: the peak memory of a comparison is not measured"
+  skip_part "no /usr/bin/time: the peak memory of a comparison is not measured"
 fi
 
 # --- The page in a real browser.
 browser=$(command -v chromium-headless-shell || command -v chromium || true)
 if [[ -z $browser ]]; then
-  echo "no headless Chromium: the page is not rendered"
+  skip_part "no headless Chromium: the page is not rendered"
   finish
 fi
 # Five runs in the first report: spreads and whiskers.
@@ -156,20 +174,38 @@ chrome --dump-dom "file://$work/out/page.html" >dom.html || fail "the browser di
 grep -o '<rect [^>]*>' dom.html |
   sed -E 's/.*data-test="([^"]*)" data-report="([0-9]+)".* width="([0-9.]+)".*/\1\t\2\t\3/' >bars.txt
 expect_equal "bars" $((9 * 2)) "$(wc -l <bars.txt)"
-# Each bar's width against the highest figure the chart shows (a rate, or
-# the top of a whisker), which fills the 560 pixels of bar space.
+# Each bar's width is its rate on the axis the chart's svg states (linear
+# from 0, or logarithmic between two powers of ten), an axis that reaches
+# the highest figure the chart shows: a rate, or the top of a whisker.
+read -r scale low high length < <(grep -o '<svg [^>]*data-scale="[^"]*"[^>]*>' dom.html |
+  sed -E 's/.*data-scale="([a-z]+)" data-axis-mib-per-second="([^"]*)" data-axis-pixels="[^ ]* ([^"]*)".*/\1 \2 \3/')
+[[ -n ${length:-} ]] || fail "no axis on the chart"
+jq -e --argjson high "$high" '[.rows[] | select(.total | not) | .results[] | select(. != null)
+  | .mib_per_second, (if .runs > 1 then .mib_per_second * .seconds / .seconds_min else empty end)]
+  | max <= $high' page.json >/dev/null || fail "the axis ends at $high, below the highest figure"
 while IFS=$'\t' read -r test report width; do
-  want=$(jq -r --arg t "$test" --argjson r "$report" '
-    ([.rows[] | select(.total | not) | .results[] | select(. != null)
-      | .mib_per_second, (if .runs > 1 then .mib_per_second * .seconds / .seconds_min else empty end)] | max) as $top
-    | .rows[] | select(.name == $t) | .results[$r - 1].mib_per_second / $top * 560' page.json)
+  want=$(jq -r --arg t "$test" --argjson r "$report" --arg scale "$scale" --argjson low "$low" \
+    --argjson high "$high" --argjson length "$length" '
+    .rows[] | select(.name == $t) | .results[$r - 1].mib_per_second
+    | if . <= $low then 0 elif $scale == "log" then $length * ((. / $low) | log10) / (($high / $low) | log10)
+      else $length * . / $high end' page.json)
   awk -v a="$width" -v b="$want" 'BEGIN { exit !((a - b) ^ 2 < 0.01) }' ||
-    fail "bar of $test in report $report: width $width, rate gives $want"
+    fail "bar of $test in report $report: width $width, rate gives $want on a $scale axis"
 done <bars.txt
 expect_equal "whiskers" 9 "$(grep -c '<line class="whisker" data-test=' dom.html)"
 shot="${VN_TOOLS_DIR:-$work}/comparison_screenshot.png"
 rm -f "$shot"
 chrome --screenshot="$shot" "file://$work/out/page.html" >/dev/null || fail "no screenshot"
 [[ -s $shot ]] && echo "screenshot: $shot"
+
+# --- Four reports on other screens: the table scrolls in its box or wraps
+# its headings, on a phone and up to a wide screen.
+timeout 20 "$VN_BIN" --compare runs.json e.json s.json cold.json --export-html four.html >/dev/null ||
+  fail "compare four for the page"
+grep -q '<meta name="viewport" content="width=device-width, initial-scale=1">' four.html ||
+  fail "no viewport in the page"
+expect_good_layout "$work/out/four.html" comparison_screen
+expect_equal "boxes that scroll with four reports at 1920 px" "" \
+  "$(boxes_that_scroll "$work/out/four.html" 1920x1080)"
 
 finish

@@ -53,7 +53,7 @@ if [[ $on_tmpfs == yes ]]; then
   [[ $(jq -r .drive.mount_super_options "$work/odd.json") == *size=1024k* ]] ||
     fail "tmpfs super options: $(jq -c .drive.mount_super_options "$work/odd.json")"
 else
-  echo "not root or no tmpfs: the mount source with a line end is skipped"
+  skip_part "not root or no tmpfs: the mount source with a line end is left out"
 fi
 
 # The Markdown: the name stays in the first line, escaped; no heading, no
@@ -67,7 +67,7 @@ expect_equal "Markdown table rows" 14 "$(grep -c '^|' "$work/odd.md")"
 # and have no rates: blank cells, null in the JSON, empty CSV fields.
 [[ $(head -n 1 "$work/odd.md") == *"; 1 record of 34 bytes,"* ]] || fail "Markdown: not \"1 record\""
 expect_equal "no-record rows without rates" 2 \
-  "$(grep -cE '^\| (Crescendo|Butterfly) Read \| 0 \| [0-9.]+ \| 0 \|  \|  \| [^|]* \| [^|]* \| [^|]* \|$' "$work/odd.md")"
+  "$(grep -cE '^\| (Crescendo|Butterfly) Read \| 0 \| [0-9.]+ \| 0 \|  \|  \|  \| [^|]* \| [^|]* \| [^|]* \|$' "$work/odd.md")"
 expect_equal "no-record rates" '[[0,null,null,null],[0,null,null,null]]' \
   "$(jq -c '[.tests[] | select(.records == 0) | [.records, .records_per_second, .mib_per_second, .microseconds_per_record]]' "$work/odd.json")"
 expect_equal "no-record CSV rates" $'Crescendo Read,,,\nButterfly Read,,,' \
@@ -83,13 +83,14 @@ if [[ -n $browser ]]; then
   [[ $(grep -o '<dt>Directory</dt><dd>[^<]*</dd>' "$work/dom.html") == \
      "<dt>Directory</dt><dd>$(realpath "$work")"'/md\n\n# Injected | &lt;b&gt;x \xff\xfe</dd>' ]] ||
     fail "the page's directory: $(grep -o '<dt>Directory</dt><dd>.*' "$work/dom.html" | head -n 2)"
-  tags() { grep -o '<[a-z0-9]*' "$1" | sort | uniq -c; }
+  # The bar chart's ticks depend on the two runs' rates: left out.
+  tags() { sed -E 's|<line class="grid"[^>]*>(</line>)?||g; s|<text class="tick"[^>]*>[^<]*</text>||g' "$1" | grep -o '<[a-z0-9]*' | sort | uniq -c; }
   VN_DRIVE_E="$work/c" timeout 60 "$VN_BIN" /D:E /N:1 --export-html "$work/plain.html" </dev/null >/dev/null
   timeout 120 "$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$work/profile" \
     --dump-dom "file://$work/plain.html" >"$work/plain_dom.html" 2>>"$work/browser.log"
   expect_equal "the page's elements" "$(tags "$work/plain_dom.html")" "$(tags "$work/dom.html")"
 else
-  echo "no headless Chromium: the rendered page is not looked at"
+  skip_part "no headless Chromium: the rendered page is not looked at"
 fi
 
 # --- The drive's own and its file system's options, as the mount table
@@ -99,12 +100,15 @@ if command -v findmnt >/dev/null 2>&1; then
   expect_equal "mount and file system options" \
     "$(findmnt -n -o VFS-OPTIONS -T "$work/c") $(findmnt -n -o FS-OPTIONS -T "$work/c")" \
     "$(jq -r '"\(.drive.mount_options) \(.drive.mount_super_options)"' "$work/c.json")"
+else
+  skip_part "findmnt is not installed: the mount options are not compared"
 fi
 
-# --- An ending that shows only the bell (eleven "/": error 9): the name.
+# --- An ending that shows only the bell (eleven "/": error 9): the name
+# and the cause.
 VN_DRIVE_C="$work/c" timeout 10 "$VN_BIN" /S /S /S /S /S /S /S /S /S /S /S --export-json "$work/e9.json" \
   </dev/null >"$work/out.txt"
-expect_equal "bell-only ending" '{"kind":"error","number":9,"message":"","name":"Subscript out of range"}' \
+expect_equal "bell-only ending" '{"kind":"error","number":9,"message":"","name":"Subscript out of range","cause":"11 \"/\" on the command line (at most 10)"}' \
   "$(jq -c .ending "$work/e9.json")"
 
 # --- /F:-3 makes the record length -1: refused at the first opening as
@@ -113,7 +117,7 @@ for switch in /F:-2 /F:-3; do
   VN_DRIVE_C="$work/c" timeout 10 "$VN_BIN" /D:C /N:2 $switch --export-json "$work/f.json" </dev/null >"$work/out.txt"
   expect_equal "$switch: the end of the stream" "$(printf 'team\r\n\a' | od -An -c)" "$(tail -c 7 "$work/out.txt" | od -An -c)"
   [[ -e $test_file ]] && fail "$switch made a test file"
-  expect_equal "$switch: the report" '[[],{"kind":"error","number":5,"message":"","name":"Illegal function call"}]' \
+  expect_equal "$switch: the report" '[[],{"kind":"error","number":5,"message":"","name":"Illegal function call","cause":"a record length outside 1 to 32767"}]' \
     "$(jq -c '[.tests, .ending]' "$work/f.json")"
 done
 expect_equal "/F:-3: the record length shown" "-1 " "$(tr -d '\r' <"$work/out.txt" | sed -n '/^Sample Record Size/{n;p}')"

@@ -147,7 +147,7 @@ if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null;
   cmp -s "$work/calls_plain.txt" "$work/calls_with.txt" ||
     fail "calls differ with exports: $(diff "$work/calls_plain.txt" "$work/calls_with.txt" | head -4 | tr '\n' '|')"
 else
-  echo "strace cannot trace here: the counts against strace are skipped"
+  skip_part "strace cannot trace here: the counts against strace are left out"
 fi
 
 # --- Bad options: one line on standard error naming the option, status 2,
@@ -172,13 +172,12 @@ expect_equal "earlier report kept under its other name" "an earlier report" "$(c
 expect_equal "new report" complete "$(jq -r .ending.kind "$work/reports/r.json")"
 expect_equal "files beside the report" "old r.json" "$(ls "$work/reports" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 
-# --- "-": the report follows the stream on standard output.
-held /D:C /N:5 --export-json - </dev/null >"$work/both.txt"
+# --- "-": standard output holds the report alone; the stream, byte for byte
+# what standard output holds without it, goes to standard error.
+held /D:C /N:5 --export-json - </dev/null >"$work/report.txt" 2>"$work/beside.txt"
 held /D:C /N:5 </dev/null >"$work/plain.txt"
-stream_size=$(stat -c %s "$work/plain.txt")
-cmp -s <(head -c "$stream_size" "$work/both.txt") "$work/plain.txt" || fail "-: the stream does not come first, unchanged"
-expect_equal "-: the report after the stream" 9 \
-  "$(tail -c +"$((stream_size + 1))" "$work/both.txt" | jq '.tests | length')"
+cmp -s "$work/beside.txt" "$work/plain.txt" || fail "-: standard error is not the stream, unchanged"
+expect_equal "-: the report alone" 9 "$(jq '.tests | length' "$work/report.txt")"
 
 # --- A break during a quiet pass: the tests that finished, none after.
 rm -f "$test_file"
@@ -187,6 +186,8 @@ VN_DRIVE_C="$work/c" env --default-signal=INT "$VN_BIN" /D:C /N:300000 /R \
   --export-json "$work/break.json" </dev/null >/dev/null &
 pid=$!
 wait_for_size "$test_file" $((300000 * 34)) 20
+# The file is whole with the creation's last write; the pass ends just after.
+sleep 0.5
 kill -INT "$pid"
 wait "$pid"
 expect_equal "break status" 130 "$?"
@@ -201,12 +202,12 @@ jq_problems "break" "$work/break.json" '
 rm -f "$test_file"
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: the full and read-only drives are skipped"
+  skip_part "not root: the full and read-only drives are left out"
   finish
 fi
 if ! mount_tmpfs "$work/full" size=64k || ! mount_tmpfs "$work/ro" ro,size=64k ||
    ! mount_tmpfs "$work/filled" size=64k; then
-  echo "cannot mount tmpfs: the full and read-only drives are skipped"
+  skip_part "cannot mount tmpfs: the full and read-only drives are left out"
   finish
 fi
 
@@ -218,7 +219,7 @@ VN_DRIVE_F="$work/full" timeout 30 "$VN_BIN" /D:F --export-json "$work/error.jso
   --export-csv "$work/full/r.csv" </dev/null >/dev/null 2>"$work/err.txt"
 expect_equal "full drive status" 61 "$?"
 expect_equal "full drive ending" \
-  '{"kind":"error","number":61,"message":"Drive:  F is full.  Please delete some files if you\nWish to continue - the temporary file this program creates is\napproximately  340000  bytes.","name":"Disk full"}' \
+  '{"kind":"error","number":61,"message":"Drive:  F is full.  Please delete some files if you\nWish to continue - the temporary file this program creates is\napproximately  340000  bytes.","name":"Disk full","cause":"drive F is full (writing F:\\TEST$$VN.SPD)"}' \
   "$(jq -c .ending "$work/error.json")"
 expect_equal "full drive tests" "[]" "$(jq -c .tests "$work/error.json")"
 expect_equal "full drive facts" '["F","tmpfs"]' "$(jq -c '[.drive.letter, .drive.file_system]' "$work/error.json")"

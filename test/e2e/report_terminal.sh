@@ -15,7 +15,7 @@ if wait_for_line '^EXIT=0$'; then
   line_of() { grep -nF -- "$1" "$work/seen.txt" | tail -n 1 | cut -d: -f1; }
   results=$(line_of "Overall:")
   complete=$(line_of "----- Test complete -----")
-  table=$(line_of "| test | shown s | seconds | records | MiB/s | µs per record | device reads |")
+  table=$(line_of "| test | shown s | seconds | records | records/s | MiB/s | µs per record | device reads |")
   last_row=$(line_of "| **Overall** |")
   shell=$(line_of "EXIT=0")
   if ! [[ -n $results && -n $table && $results -le $complete && $complete -lt $table &&

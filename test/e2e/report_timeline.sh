@@ -48,6 +48,18 @@ expect_equal "CSV against the JSON" \
 
 VN_DRIVE_C="$work/c" timeout 60 "$VN_BIN" /D:C /N:200 --export-json plain.json </dev/null >/dev/null
 expect_equal "a report without --timeline" "[]" "$(jq -c '[.tests[] | select(has("timeline"))]' plain.json)"
+# A timeline changes nothing in a comparison: the report with it and the same
+# report without it compare alike, in every export.
+mkdir -p with without
+cp t.json with/t.json
+jq 'del(.tests[].timeline)' t.json >without/t.json
+for side in with without; do
+  (cd $side && timeout 20 "$VN_BIN" --compare t.json ../plain.json --export-json cmp.json --export-html cmp.html >cmp.md) ||
+    fail "the report $side its timeline was not compared"
+done
+for file in cmp.md cmp.json cmp.html; do
+  cmp -s with/$file without/$file || fail "$file differs with the timeline: $(diff with/$file without/$file | head -5)"
+done
 
 # --- The page: a chart per test in the browser, at both widths.
 browser=$(command -v chromium-headless-shell || command -v chromium || true)
@@ -86,6 +98,39 @@ grep -q '^Against the median of the 4 reports, beyond 1.5x either way: slow in S
 expect_equal "outliers in the JSON" '[false,false,false,true]' "$(jq -c '[.rows[0].results[].median.outlier]' cmp.json)"
 timeout 20 "$VN_BIN" --compare alpha.json beta.json gamma.json slow.json --outlier-ratio 100 >wide.md
 grep -q '^Against the median of the 4 reports, beyond 100x either way: none\.$' wide.md || fail "a wide threshold marked some"
+
+# --- Twenty reports on one page: at 1280 and at 390 px nothing but the
+# table's box and the chart's box is wider than the window, every host heads
+# a column and names its bars, and the one made slow is marked in the chart.
+if [[ -n $browser ]]; then
+  many=()
+  for i in $(seq -w 1 20); do
+    jq --arg h "db$i.example.org" --argjson f "$([[ $i == 13 ]] && echo 3 || echo "1.$i")" \
+      '.host.name = $h | .tests |= map(.seconds *= $f)' alpha.json >"db$i.json"
+    many+=("db$i.json")
+  done
+  timeout 20 "$VN_BIN" --compare "${many[@]}" --export-html many.html >/dev/null ||
+    fail "twenty reports were not compared"
+  # The page's own width, written into it once laid out.
+  sed 's|</body>|<script>document.body.dataset.width = document.documentElement.scrollWidth;</script></body>|' \
+    many.html >many_measured.html
+  for width in 1280 390; do
+    timeout 120 "$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars \
+      --user-data-dir="$work/profile" --window-size=$width,900 --dump-dom "file://$work/many_measured.html" \
+      >many_dom.html 2>>browser.log || fail "the browser did not render twenty reports at $width px"
+    page=$(grep -o 'data-width="[0-9]*"' many_dom.html | tr -dc 0-9)
+    [[ -n $page && $page -le $width ]] || fail "twenty reports at $width px: the page is ${page:-?} px wide"
+    expect_equal "headings of twenty at $width px" 20 "$(grep -o '<th class="report"[^>]*>db[0-9]*\.example\.org</th>' many_dom.html | wc -l)"
+    expect_equal "bars named at $width px" 20 \
+      "$(grep -o '<text class="small"[^>]*>db[0-9]*\.example\.org [^<]*</text>' many_dom.html | sed -n '1,20p' | wc -l)"
+    grep -q '>db13\.example\.org [0-9.]*, outlier</text>' many_dom.html || fail "db13 is not marked in the chart at $width px"
+  done
+  shot="${VN_TOOLS_DIR:-$work}/report_compare_twenty_390.png"
+  timeout 120 "$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars \
+    --user-data-dir="$work/profile" --window-size=390,1400 --screenshot="$shot" \
+    "file://$work/many.html" >/dev/null 2>>browser.log || fail "no screenshot of twenty reports"
+  echo "screenshot: $shot"
+fi
 
 expect_bad_options <<'CASES'
 --export-timeline-csv t2.csv|vn: --export-timeline-csv needs --timeline

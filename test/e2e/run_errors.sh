@@ -54,6 +54,8 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null 2>&1; then
   VN_DRIVE_E="$work/closed" setpriv --reuid=65534 --regid=65534 --clear-groups \
     timeout 30 "$other_vn" /D:E /N:3 </dev/null >out.txt
   ends_with "directory without permission" out.txt 'team\r\n\aPlease specify a valid drive\r\n'
+else
+  skip_part "not root or no setpriv: the directory without permission is left out"
 fi
 # A directory whose name is no UTF-8 is a directory like any other.
 odd="$work/$(printf 'n\xff\xfe')"
@@ -151,18 +153,14 @@ if setarch -R true 2>/dev/null; then
   done
   [[ $endings == *c* ]] || fail "no run completed under any of the limits: $endings"
 else
-  echo "setarch -R is refused here: low memory limits not checked"
+  skip_part "setarch -R is refused here: low memory limits not checked"
 fi
 
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: full and read-only drives skipped"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "not root: full and read-only drives left out"
 fi
 if ! mount_tmpfs "$work/full" size=64k; then
-  echo "cannot mount tmpfs: full and read-only drives skipped"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "cannot mount tmpfs: full and read-only drives left out"
 fi
 
 # A full drive in the sequential write, with the default settings: the

@@ -2,9 +2,10 @@
 # How a run on a real terminal (tmux) ends when it is cut short: a hang-up
 # signal sent while the terminal is still there, Ctrl+C and Ctrl+\ (as
 # signals, and as keys with the terminal's signal keys undefined), a stop
-# from outside and `fg`, and the disk-full ending with its two bells. Each ends
+# from outside and `fg`, an ending shown by the bell alone (its cause told
+# below the screen), and the disk-full ending with its two bells. Each ends
 # with its status (the death by the signal for a break by a signal, 130 for
-# a break typed as a key, 61 for the full drive) and leaves the terminal as
+# a break typed as a key, the error's number for an error) and leaves the terminal as
 # it found it: the same modes (stty -g), the cursor shown, the alternate
 # screen and the keypad mode off, the screen left in place. The full drive
 # needs root and tmpfs; without them that case is skipped.
@@ -134,6 +135,23 @@ if wait_for_line '^    Writing sample: '; then
   rm -f "$work/c/$test_file"
 fi
 
+# --- An ending the screen shows by the bell alone: the line that says why
+# comes on standard error once the screen is given back, below it ----------
+start_shell 80 25 VN_DRIVE_C="$work/c"
+T pipe-pane -o "cat >> $work/bell.out"
+start_run /D:C /F:-2
+expect_terminal_restored "bell only" 5
+sleep 0.3  # the last of the output through the pipe
+told='vn: error 5 (Illegal function call): a record length outside 1 to 32767'
+bell=$(grep -abo $'\a' "$work/bell.out" | head -1 | cut -d: -f1)
+at=$(grep -aboF "$told" "$work/bell.out" | head -1 | cut -d: -f1)
+[[ -n $bell && -n $at ]] && ((at > bell)) ||
+  fail "bell only: the line at byte ${at:-none}, the bell at byte ${bell:-none}"
+settings_row=$(history_now | grep -n '^    Number of Sample Records:' | head -1 | cut -d: -f1)
+told_row=$(history_now | grep -nxF "$told" | head -1 | cut -d: -f1)
+[[ -n $settings_row && -n $told_row ]] && ((told_row > settings_row)) ||
+  fail "bell only: the line on row ${told_row:-none}, the settings on row ${settings_row:-none}"
+
 # --- The terminal goes away while a key is awaited, the hang-up ignored ----
 # Started with SIGHUP ignored, the program is told nothing when the line
 # goes; the key wait sees the terminal hung up and ends (instead of
@@ -151,14 +169,10 @@ fi
 
 # --- A full drive: two bells, each sent after the text before it -----------
 if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: the full drive is skipped"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "not root: the full drive is left out"
 fi
 mount_tmpfs "$work/full" size=64k || {
-  echo "cannot mount tmpfs: the full drive is skipped"
-  [[ $failures -gt 0 ]] && finish
-  exit 77
+  skip_rest "cannot mount tmpfs: the full drive is left out"
 }
 start_shell 80 25 VN_DRIVE_F="$work/full"
 T pipe-pane -o "cat >> $work/full.out"

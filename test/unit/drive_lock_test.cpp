@@ -6,8 +6,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <string>
@@ -73,6 +77,32 @@ TEST_F(DriveLock, HeldUntilGivenUpAgainstEveryOtherRunOnTheDirectory) {
   EXPECT_EQ(lock_in_other_process("C"), error::kPermissionDenied);
   release_drive_lock();
   EXPECT_EQ(lock_in_other_process("C"), 0);
+}
+
+// The refusal names the drive and the process that holds it, as the
+// system's list of locks tells it.
+TEST_F(DriveLock, TheRefusalNamesTheRunThatHoldsTheDrive) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open(drive_.directory().c_str(), O_RDONLY | O_DIRECTORY);
+    const char locked = ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    ssize_t written = ::write(ready[1], &locked, 1);
+    ::alarm(10);
+    for (;;) ::pause();
+    ::_exit(static_cast<int>(written));
+  }
+  char locked = 0;
+  ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+  ASSERT_EQ(locked, 'y');
+  EXPECT_EQ(cause_of([] { lock_drive("c"); }),
+            "drive C is being tested by another run of vn (pid " + std::to_string(holder) + ")");
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 // The directory swapped under the run for a link to another: the run goes

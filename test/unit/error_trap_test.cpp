@@ -4,6 +4,7 @@
 
 #include "base/program_end.h"
 #include "fake_console.h"
+#include "run/user_message.h"
 #include "workload/run_settings.h"
 
 namespace {
@@ -15,6 +16,7 @@ class ErrorTrapTest : public ::testing::Test {
     run_settings() = RunSettings{};
     run_settings().sample_size = 32;
     run_settings().record_count = 10000;
+    run_settings().record_length = 34;
     run_settings().drive_letter = "E";
   }
   // Runs the trap for `number`; returns the rows it printed from row 4.
@@ -78,9 +80,9 @@ TEST_F(ErrorTrapTest, DiskFullMessage) {
 }
 
 TEST_F(ErrorTrapTest, DiskFullFigureFollowsTheSettings) {
-  run_settings().sample_size = 32765;
+  run_settings().record_length = 32767;
   EXPECT_EQ(trap(61).back(), "approximately  3.2767E+08  bytes.");
-  run_settings().sample_size = 100;
+  run_settings().record_length = 102;
   run_settings().record_count = 500;
   EXPECT_EQ(trap(61).back(), "approximately  51000  bytes.");
 }
@@ -98,6 +100,41 @@ TEST_F(ErrorTrapTest, EndingHoldsTheTextShown) {
     EXPECT_EQ(ending.kind, EndKind::kError) << number;
     EXPECT_EQ(ending.error_number, number);
     EXPECT_EQ(ending.message, shown) << number;
+  }
+}
+
+// An ending shown by the bell alone is told on standard error once the
+// screen is given back, with the cause its raise site gave, or else the
+// operation that raised it; an ending with a message is told on the
+// screen only. The report's ending keeps the cause either way.
+TEST_F(ErrorTrapTest, BellOnlyEndingsAreToldWithTheirCause) {
+  const struct {
+    RunError error;
+    const char* told;
+    const char* cause;
+  } cases[] = {
+      {RunError(70, "lock_drive", "drive C is read-only"),
+       "vn: error 70 (Permission denied): drive C is read-only\n", "drive C is read-only"},
+      {RunError(63, "get_record"), "vn: error 63 (Bad record number): in get_record\n",
+       "in get_record"},
+      {RunError(76, "drive_directory", "drive Q is not mapped"), "", "drive Q is not mapped"},
+  };
+  testing::internal::CaptureStderr();
+  tell_held_lines();  // the lines the other cases of this fixture left
+  testing::internal::GetCapturedStderr();
+  for (const auto& c : cases) {
+    clear_screen();
+    arm_error_trap();
+    testing::internal::CaptureStderr();
+    try {
+      handle_run_error(c.error);
+    } catch (const ProgramEnd&) {
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "told before the screen went";
+    testing::internal::CaptureStderr();
+    tell_held_lines();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
+    EXPECT_EQ(run_ending().cause, c.cause);
   }
 }
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/file_host.h"
+#include "files/file_host_wrapper.h"
 #include "host/posix_file_host.h"
 
 enum class Call {
@@ -18,9 +18,11 @@ enum class Call {
   kLockFile, kTestFileLocks
 };
 
-// Forwards to the POSIX host, except for the calls it was told to fail.
-class FaultHost final : public FileHost {
+// Forwards to the POSIX host, except for the calls it was told to fail and
+// those it records.
+class FaultHost final : public FileHostWrapper {
  public:
+  FaultHost() : FileHostWrapper(posix_file_host()) {}
   // The `nth` call (from 1) of kind `call` fails with `error`.
   void fail(Call call, int nth, int error) { faults_[{call, nth}] = error; }
   // The `nth` write moves only `count` bytes.
@@ -42,16 +44,16 @@ class FaultHost final : public FileHost {
     open_modes.push_back(mode);
     open_paths.push_back(path);
     if (const int e = fault(Call::kOpen)) return -e;
-    return real().open(directory, path, flags, mode);
+    return target().open(directory, path, flags, mode);
   }
   int close(int fd) override {
     const int e = fault(Call::kClose);
-    const int r = real().close(fd);
+    const int r = target().close(fd);
     return e ? -e : r;
   }
   ssize_t read(int fd, void* buffer, std::size_t count) override {
     if (const int e = fault(Call::kRead)) return -e;
-    const ssize_t got = real().read(fd, buffer, count);
+    const ssize_t got = target().read(fd, buffer, count);
     if (after_read) after_read(calls(Call::kRead));
     return got;
   }
@@ -61,19 +63,15 @@ class FaultHost final : public FileHost {
     if (const int e = fault(Call::kWrite)) return -e;
     const auto shortened = short_writes_.find(calls(Call::kWrite));
     if (shortened != short_writes_.end()) count = shortened->second;
-    return real().write(fd, buffer, count);
+    return target().write(fd, buffer, count);
   }
-  off_t seek(int fd, off_t offset) override { return real().seek(fd, offset); }
   int truncate(int fd, off_t length) override {
     if (const int e = fault(Call::kTruncate)) return -e;
-    return real().truncate(fd, length);
-  }
-  int file_size(int fd, std::int64_t& size) override {
-    return real().file_size(fd, size);
+    return target().truncate(fd, length);
   }
   int file_facts(int fd, FileFacts& facts) override {
     if (const int e = fault(Call::kFileFacts)) return -e;
-    const int r = real().file_facts(fd, facts);
+    const int r = target().file_facts(fd, facts);
     if (foreign_files) facts.owned_by_user = false;
     return r;
   }
@@ -81,56 +79,44 @@ class FaultHost final : public FileHost {
   // the open.
   int entry_facts(int directory, const char* path, FileFacts& facts) override {
     if (const int e = fault(Call::kEntryFacts)) return -e;
-    const int r = real().entry_facts(directory, path, facts);
+    const int r = target().entry_facts(directory, path, facts);
     if (foreign_files) facts.owned_by_user = false;
     return r;
   }
   int unlink(int directory, const char* path) override {
     unlinked_paths.push_back(path);
-    return real().unlink(directory, path);
+    return target().unlink(directory, path);
   }
   int check_directory(int directory, const char* path) override {
     if (const int e = fault(Call::kCheck)) return -e;
-    return real().check_directory(directory, path);
-  }
-  int list_directory(int directory, const char* path,
-                     std::vector<std::string>& names) override {
-    return real().list_directory(directory, path, names);
-  }
-  int sync_file_system(const char* path) override {
-    return real().sync_file_system(path);
+    return target().check_directory(directory, path);
   }
   int lock_directory(int fd) override {
     if (const int e = fault(Call::kLock)) return -e;
-    return real().lock_directory(fd);
+    return target().lock_directory(fd);
   }
   int lock_file(int fd) override {
     if (const int e = fault(Call::kLockFile)) return -e;
-    return real().lock_file(fd);
+    return target().lock_file(fd);
   }
   int test_file_locks(int fd) override {
     if (const int e = fault(Call::kTestFileLocks)) return -e;
-    return real().test_file_locks(fd);
+    return target().test_file_locks(fd);
   }
-  bool locks_only_this_mount(int fd) override { return fuse || real().locks_only_this_mount(fd); }
-  int duplicate(int fd) override { return real().duplicate(fd); }
+  bool locks_only_this_mount(int fd) override { return fuse || target().locks_only_this_mount(fd); }
   std::vector<std::string> unlinked_paths;
   int advise_random_access(int fd) override {
     random_advice.push_back(fd);
-    return real().advise_random_access(fd);
+    return target().advise_random_access(fd);
   }
   int drop_cached_pages(int fd) override {
     ++drops;
-    return real().drop_cached_pages(fd);
-  }
-  int count_cached_pages(int fd, std::uint64_t& cached, std::uint64_t& total) override {
-    return real().count_cached_pages(fd, cached, total);
+    return target().drop_cached_pages(fd);
   }
   std::vector<int> random_advice;  // the descriptors advised
   int drops = 0;
 
  private:
-  static FileHost& real() { return posix_file_host(); }
   int fault(Call call) {
     const int nth = ++counts_[call];
     const auto found = faults_.find({call, nth});

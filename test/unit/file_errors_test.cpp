@@ -244,6 +244,9 @@ TEST_F(FileErrors, ReadFailures) {
   EXPECT_EQ(error_of([] { at_end_of_file(1); }), error::kPathFileAccessError);
   read_line(1, text);  // the channel is still usable; the 0 byte is dropped
   EXPECT_EQ(text, " " + kSample);
+  host_.fail(Call::kRead, host_.calls(Call::kRead) + 1, EIO);
+  EXPECT_EQ(cause_of([&] { read_line(1, text); }),
+            "reading C:\\TEST$$VN.SPD: Input/output error");
   close_all_files();
 
   open_file(kTestName, 1, 34, kModeRandom);
@@ -252,6 +255,9 @@ TEST_F(FileErrors, ReadFailures) {
     EXPECT_EQ(error_of([&] { get_record(1, 1, text); }),
               error::kDeviceIoError);
   }
+  host_.fail(Call::kRead, host_.calls(Call::kRead) + 1, EIO);
+  EXPECT_EQ(cause_of([&] { get_record(1, 1, text); }),
+            "reading C:\\TEST$$VN.SPD: Input/output error");
   get_record(1, 1, text);
   EXPECT_EQ(text, kSample);
 }

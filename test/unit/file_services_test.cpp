@@ -288,6 +288,13 @@ TEST_F(FileServices, ChecksModesAndRecordNumbers) {
             error::kBadRecordNumber);
   EXPECT_EQ(error_of([&] { get_record(1, 126322569, text); }),
             error::kBadRecordNumber);
+  // The causes name the record, the file and the bound.
+  EXPECT_EQ(cause_of([] { put_record(1, 126322569, "9"); }),
+            "record 126322569 of C:\\TEST$$VN.SPD would start beyond byte 4294967295");
+  EXPECT_EQ(cause_of([&] { get_record(1, -5, text); }),
+            "record number -5 of C:\\TEST$$VN.SPD (records count from 1)");
+  EXPECT_EQ(cause_of([] { put_record(1, 1, std::string(33, '9')); }),
+            "a record of 35 bytes in C:\\TEST$$VN.SPD does not fit its record length of 34");
   seek_record(1, 126322568);  // offset 4294967278 fits
   EXPECT_EQ(file_length(1), 0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "report/html_page.h"
 #include "report/outside_text.h"
 #include "report_fixture.h"
 
@@ -84,6 +85,44 @@ TEST(HtmlReport, ReadingsAndThePercentileChart) {
     EXPECT_NEAR(shown, std::stod((*it)[2]), 0.01 * shown) << (*it)[1];
   }
   EXPECT_EQ(marks, 4);
+}
+
+// Records per second beside MiB/s, and with --latency p90 and p99.9 among
+// the percentiles; the page sized for any screen, its table in a box that
+// scrolls sideways.
+TEST(HtmlReport, RatesPercentilesAndViewport) {
+  const std::string html = html_report(measured_report());
+  EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+            std::string::npos);
+  EXPECT_NE(html.find("<div class=\"table-box\">\n<table>"), std::string::npos);
+  EXPECT_NE(html.find("<th>records</th><th>records/s</th><th>MiB/s</th>"), std::string::npos);
+  EXPECT_NE(html.find("<th>p50 &micro;s</th><th>p90 &micro;s</th><th>p99 &micro;s</th>"
+                      "<th>p99.9 &micro;s</th><th>max &micro;s</th>"),
+            std::string::npos);
+  // The write: 8 records a second; p50 1, p90 2, p99 2, p99.9 2, max 2.5 µs.
+  EXPECT_NE(html.find("<td>4</td><td>8.000</td><td>2.000</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td>1.000</td><td>2.000</td><td>2.000</td><td>2.000</td><td>2.500</td></tr>"),
+            std::string::npos);
+}
+
+// Rates that span more than 100 times are drawn on a log axis: 2 MiB/s
+// and 0.01 MiB/s on one from 0.001 to 10, 50 pixels a power of ten.
+TEST(HtmlReport, WideSpanOfRatesOnALogAxis) {
+  RunReport report = sample_report();
+  report.tests[1].bytes = 10486;  // 0.0100002 MiB in its second
+  const std::string html = html_report(report);
+  EXPECT_NE(html.find(" data-scale=\"log\" data-axis-mib-per-second=\"0.001 10\""), std::string::npos);
+  const std::regex bar("<rect class=\"bar [a-z]+\" data-test=\"([^\"]+)\"[^>]* width=\"([0-9.]+)\"");
+  std::vector<double> widths;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), bar); it != std::sregex_iterator();
+       ++it) {
+    widths.push_back(std::stod((*it)[2]));
+  }
+  ASSERT_EQ(widths.size(), 3u);
+  EXPECT_NEAR(widths[0], 50 * (3 + std::log10(2.0)), 0.001);
+  EXPECT_NEAR(widths[1], 50, 0.001);
+  EXPECT_EQ(widths[2], 0);
+  EXPECT_NE(html.find(">MiB/s (log scale)</text>"), std::string::npos);
 }
 
 TEST(HtmlReport, NoTestNoBar) {

@@ -28,6 +28,10 @@ TEST(JsonReport, DocumentFields) {
   EXPECT_EQ(doc["drive"]["directory"], "/srv/a|b <c> & \"d\"");
   EXPECT_EQ(doc["drive"]["free_bytes"], 1073741824);
   EXPECT_EQ(doc["drive"]["rotational"], false);
+  EXPECT_EQ(doc["drive"]["devices"], (json{"sda1"}));
+  RunReport on_tmpfs = sample_report();
+  on_tmpfs.drive.devices.clear();  // no block device: null, as device_io is
+  EXPECT_TRUE(json::parse(json_report(on_tmpfs))["drive"]["devices"].is_null());
   EXPECT_TRUE(doc["drive"]["device_model"].is_null());
   EXPECT_EQ(doc["system"]["machine"], "x86_64");
 
@@ -92,14 +96,16 @@ TEST(JsonReport, ReadingsAroundEachTest) {
 TEST(JsonReport, EndingsAndOddText) {
   RunReport report = sample_report();
   report.settings.record_count = 7.5;
-  report.ending = {"error", 61, "Drive:  C is full.\nWish to continue", "Disk full"};
+  report.ending = {"error", 61, "Drive:  C is full.\nWish to continue", "Disk full",
+                   "drive C is full"};
   report.drive.directory = std::string("/srv/\xff\xfe");  // not UTF-8
   const json doc = json::parse(json_report(report));
   EXPECT_EQ(doc["settings"]["record_count"], 7.5);
   EXPECT_EQ(doc["ending"], (json{{"kind", "error"},
                                  {"number", 61},
                                  {"message", "Drive:  C is full.\nWish to continue"},
-                                 {"name", "Disk full"}}));
+                                 {"name", "Disk full"},
+                                 {"cause", "drive C is full"}}));
   EXPECT_EQ(doc["drive"]["directory"], "/srv/\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(doc["drive"]["directory_bytes"], "/srv/%FF%FE");
   // A UTF-8 text has no bytes field: its JSON string is exact.
@@ -143,6 +149,7 @@ TEST(JsonReport, OutsideTextsKeepTheirBytes) {
       check(doc["drive"], key);
     }
     check(doc["ending"], "message");
+    check(doc["ending"], "cause");
     EXPECT_EQ(doc["command_line"][1], utf8_or_replacement(hostile.text));
     if (utf8) {
       EXPECT_FALSE(doc.contains("command_line_bytes"));

@@ -16,31 +16,32 @@ TEST(MarkdownReport, LineAboveOneTable) {
       "not rotational, 1.0 GiB free; 4 records of 34 bytes, sequential and random tests, "
       "cache: default; complete, 2026-12-22T10:00:02+01:00\n"
       "\n"
-      "| test | shown s | seconds | records | MiB/s | µs per record | device reads | "
+      "| test | shown s | seconds | records | records/s | MiB/s | µs per record | device reads | "
       "device writes | cached |\n"
-      "|:---|---:|---:|---:|---:|---:|---:|---:|---:|\n"
-      "| Sequential write | 0 | 0.500000 | 4 | 2.000 | 125000 |  |  |  |\n"
-      "| Sequential read | 1 | 1.000000 | 4 | 1.000 | 250000 |  |  |  |\n"
-      "| Stepping-by-10 | 0 | 0.000000 | 1 |  |  |  |  |  |\n"
-      "| **Sequential total** | 2 | 1.750000 |  |  |  |  |  |  |\n"
-      "| **Overall** | 2 | 1.800000 |  |  |  |  |  |  |\n";
+      "|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+      "| Sequential write | 0 | 0.500000 | 4 | 8.000 | 2.000 | 125000 |  |  |  |\n"
+      "| Sequential read | 1 | 1.000000 | 4 | 4.000 | 1.000 | 250000 |  |  |  |\n"
+      "| Stepping-by-10 | 0 | 0.000000 | 1 |  |  |  |  |  |  |\n"
+      "| **Sequential total** | 2 | 1.750000 |  |  |  |  |  |  |  |\n"
+      "| **Overall** | 2 | 1.800000 |  |  |  |  |  |  |  |\n";
   EXPECT_EQ(markdown_report(sample_report()), want);
 }
 
-// The device's requests and the cached share beside the rates, a suspended
-// test marked, and with --latency three more columns.
+// The records per second, the device's requests and the cached share
+// beside the rates, a suspended test marked, and with --latency three more
+// columns.
 TEST(MarkdownReport, ReadingsLatencyAndASuspendedTest) {
   const std::string md = markdown_report(measured_report());
   const std::string table = md.substr(md.find("\n\n") + 2);
   const std::string want =
-      "| test | shown s | seconds | records | MiB/s | µs per record | device reads | "
+      "| test | shown s | seconds | records | records/s | MiB/s | µs per record | device reads | "
       "device writes | cached | p50 µs | p99 µs | max µs |\n"
-      "|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
-      "| Sequential write | 0 | 0.500000 | 4 | 2.000 | 125000 | 3 | 40 |  | 1.000 | 2.000 | 2.500 |\n"
-      "| Sequential read *(suspended)* | 1 | 1.000000 | 4 | 1.000 | 250000 | 0 | 0 | 25.0% |  |  |  |\n"
-      "| Stepping-by-10 | 0 | 0.000000 | 1 |  |  |  |  |  |  |  |  |\n"
-      "| **Sequential total** | 2 | 1.750000 |  |  |  |  |  |  |  |  |  |\n"
-      "| **Overall** | 2 | 1.800000 |  |  |  |  |  |  |  |  |  |\n";
+      "|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+      "| Sequential write | 0 | 0.500000 | 4 | 8.000 | 2.000 | 125000 | 3 | 40 |  | 1.000 | 2.000 | 2.500 |\n"
+      "| Sequential read *(suspended)* | 1 | 1.000000 | 4 | 4.000 | 1.000 | 250000 | 0 | 0 | 25.0% |  |  |  |\n"
+      "| Stepping-by-10 | 0 | 0.000000 | 1 |  |  |  |  |  |  |  |  |  |\n"
+      "| **Sequential total** | 2 | 1.750000 |  |  |  |  |  |  |  |  |  |  |\n"
+      "| **Overall** | 2 | 1.800000 |  |  |  |  |  |  |  |  |  |  |\n";
   EXPECT_EQ(table, want);
   EXPECT_NE(md.find("sequential and random tests, cache: cold, latency timed; "), std::string::npos);
 }
@@ -94,18 +95,18 @@ TEST(MarkdownReport, SeveralRunsShowTheirSpread) {
   EXPECT_NE(md.find(", sequential and random tests, cache: default; 2 runs; complete, "),
             std::string::npos)
       << md;
-  EXPECT_NE(md.find("| test | shown s | seconds (median ± stddev) | min–max | records | MiB/s | µs per "
-                    "record | device reads | device writes | cached |\n"
-                    "|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"),
+  EXPECT_NE(md.find("| test | shown s | seconds (median ± stddev) | min–max | records | records/s | "
+                    "MiB/s | µs per record | device reads | device writes | cached |\n"
+                    "|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"),
             std::string::npos)
       << md;
-  EXPECT_NE(md.find("| Sequential write | 0 | 0.500000 ± 0.353553 | 0.250000–0.750000 | 4 | 2.000 | "
-                    "125000 |  |  |  |\n"),
+  EXPECT_NE(md.find("| Sequential write | 0 | 0.500000 ± 0.353553 | 0.250000–0.750000 | 4 | 8.000 | "
+                    "2.000 | 125000 |  |  |  |\n"),
             std::string::npos)
       << md;
   // A row without a spread (not in the fixture's second run) keeps its cells in line.
   EXPECT_NE(md.find("| Sequential read | 1 | 1.000000 |  | 4 |"), std::string::npos) << md;
-  EXPECT_NE(md.find("| **Overall** | 2 | 1.800000 ± 0.282843 | 1.600000–2.000000 |  |  |  |  |  |  |\n"),
+  EXPECT_NE(md.find("| **Overall** | 2 | 1.800000 ± 0.282843 | 1.600000–2.000000 |  |  |  |  |  |  |  |\n"),
             std::string::npos)
       << md;
 }

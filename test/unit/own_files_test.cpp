@@ -42,6 +42,8 @@ TEST_F(OwnFiles, AHardLinkOrAnotherUsersFileIsNeitherOpenedNorChanged) {
         << mode;
   }
   EXPECT_TRUE(host_.open_flags.empty());  // refused at the look, never opened
+  EXPECT_EQ(cause_of([] { open_file(kTestName, 1, 34, kModeOutput); }),
+            "C:\\TEST$$VN.SPD has a second name (a hard link)");
   EXPECT_EQ(drive_.contents("precious.txt"), "precious");
   ::unlink(drive_.path(kHostName).c_str());
 
@@ -51,6 +53,8 @@ TEST_F(OwnFiles, AHardLinkOrAnotherUsersFileIsNeitherOpenedNorChanged) {
     EXPECT_EQ(error_of([mode] { open_file(kTestName, 1, 34, mode); }), error::kPermissionDenied)
         << mode;
   }
+  EXPECT_EQ(cause_of([] { open_file(kTestName, 1, 34, kModeRandom); }),
+            "C:\\TEST$$VN.SPD belongs to another user");
   EXPECT_EQ(drive_.contents(kHostName), "someone else's");
 }
 

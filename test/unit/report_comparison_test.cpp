@@ -206,7 +206,7 @@ TEST(ReportComparison, OutliersAgainstTheMedian) {
             std::string::npos);
   const std::string html = comparison_html(comparison);
   EXPECT_NE(html.find("<th>against the median</th>"), std::string::npos);
-  EXPECT_NE(html.find("<td class=\"outlier\">0.57x the median, outlier</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"ratio outlier\">0.57x the&nbsp;median, outlier</td>"), std::string::npos);
   EXPECT_NE(html.find("<span class=\"key\" style=\"--colour: #3b6fd4\">alpha</span>"),
             std::string::npos);
 }
@@ -220,7 +220,7 @@ TEST(ReportComparison, TwentyReportsStayReadable) {
     reports.back().host_name = "host" + std::to_string(i + 1);
   }
   const std::string html = comparison_html(compare_reports(reports));
-  EXPECT_NE(html.find("<div class=\"table\">\n<table>"), std::string::npos);
+  EXPECT_NE(html.find("<div class=\"table-box\">\n<table>"), std::string::npos);
   EXPECT_NE(html.find(">host20 0.8403</text>"), std::string::npos) << html;
   EXPECT_NE(html.find("height=\"9\""), std::string::npos);
 }

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,11 @@ TEST_F(ReportFiles, AnEarlierReportIsReplacedWholeAndKeepsItsMode) {
   EXPECT_EQ(entries(), 2u);
   EXPECT_EQ(mode_of(path), 0600u);
 
+  // Set-user-ID, set-group-ID and sticky bits are not carried over.
+  ASSERT_EQ(::chmod(path.c_str(), 07755), 0);
+  EXPECT_EQ(prepare_and_write(path, "newer"), "");
+  EXPECT_EQ(mode_of(path), 0755u);
+
   // A new file: the mode the umask gives.
   EXPECT_EQ(prepare_and_write(dir + "/fresh.json", "x"), "");
   const mode_t mask = ::umask(0);
@@ -130,6 +137,76 @@ TEST_F(ReportFiles, ADeviceOrAFifoIsWrittenInto) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(entries(), 1u);
+}
+
+// A FIFO with no reader: the writer says once that it waits, and gives up
+// when a signal that ends the program comes; the report after it is left.
+int ended_after = 0;
+bool ended_soon() { return --ended_after < 0; }
+std::vector<std::string> told;
+void tell(const std::string& line) { told.push_back(line); }
+
+TEST_F(ReportFiles, AFifoWithoutAReaderIsWaitedForUntilABreak) {
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ReportFile file;
+  ASSERT_EQ(prepare_report_file(fifo, file), "");
+  told.clear();
+  ended_after = 3;
+  EXPECT_EQ(write_report_file(file, "never read", ReportCalls{ended_soon, tell}), "");
+  EXPECT_TRUE(file.given_up);
+  EXPECT_EQ(told, std::vector<std::string>{"waiting for a reader of " + fifo});
+}
+
+// A signal that ends the program while a replaced report is written: the
+// report is given up before its rename, the earlier file kept whole.
+TEST_F(ReportFiles, ABreakWhileAReportIsWrittenLeavesTheEarlierFile) {
+  std::ofstream(dir + "/r.json") << "earlier";
+  ReportFile file;
+  ASSERT_EQ(prepare_report_file(dir + "/r.json", file), "");
+  ended_after = 0;
+  EXPECT_EQ(write_report_file(file, "made before the break", ReportCalls{ended_soon, nullptr}), "");
+  EXPECT_TRUE(file.given_up);
+  EXPECT_EQ(contents(dir + "/r.json"), "earlier");
+  EXPECT_EQ(entries(), 1u);
+}
+
+// In a sticky world-writable directory, what another user planted is
+// refused whatever the system's protections say; the user's own is not.
+TEST_F(ReportFiles, AnotherUsersThingsInAStickyDirectoryAreRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "not root: no file of another user's to plant";
+  const std::string shared = dir + "/shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  std::ofstream(dir + "/victim") << "root's";
+  const uid_t other = 65534;
+  const auto plant_link = [&](const std::string& name, const std::string& target) {
+    ASSERT_EQ(::symlink(target.c_str(), (shared + "/" + name).c_str()), 0);
+    ASSERT_EQ(::lchown((shared + "/" + name).c_str(), other, other), 0);
+  };
+  plant_link("link.json", dir + "/victim");
+  plant_link("dir", dir);
+  ASSERT_EQ(::mkfifo((shared + "/fifo").c_str(), 0666), 0);
+  ASSERT_EQ(::chown((shared + "/fifo").c_str(), other, other), 0);
+  std::ofstream(shared + "/theirs.json") << "theirs";
+  ASSERT_EQ(::chown((shared + "/theirs.json").c_str(), other, other), 0);
+  ASSERT_EQ(::symlink("theirs.json", (shared + "/mine.json").c_str()), 0);
+
+  const std::string sticky = ": another user's link in a sticky directory";
+  EXPECT_EQ(problem(shared + "/link.json"), "cannot follow " + shared + "/link.json" + sticky);
+  EXPECT_EQ(problem(shared + "/dir/victim"), "cannot follow " + shared + "/dir" + sticky);
+  EXPECT_EQ(problem(shared + "/fifo"),
+            "cannot write " + shared + "/fifo: another user's FIFO in a sticky directory");
+  // The user's own link is followed; the file it leads to is another's.
+  EXPECT_EQ(problem(shared + "/mine.json"),
+            "cannot replace " + shared + "/theirs.json: another user's file in a sticky directory");
+  EXPECT_EQ(contents(dir + "/victim"), "root's");
+  EXPECT_EQ(contents(shared + "/theirs.json"), "theirs");
+
+  // The same link of the directory's owner is followed.
+  ASSERT_EQ(::chown(shared.c_str(), other, other), 0);
+  EXPECT_EQ(prepare_and_write(shared + "/link.json", "report"), "");
+  EXPECT_EQ(contents(dir + "/victim"), "report");
 }
 
 // The longest name a directory takes still gets a report: the temporary

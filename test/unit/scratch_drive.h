@@ -117,6 +117,17 @@ ErrorNumber error_of(Action&& action) {
   return 0;
 }
 
+// The cause the error raised by `action` carries; empty when none is raised.
+template <typename Action>
+std::string cause_of(Action&& action) {
+  try {
+    action();
+  } catch (const RunError& raised) {
+    return raised.cause();
+  }
+  return "";
+}
+
 // Outcomes of run_in_child other than an exit status.
 inline constexpr int kChildHung = -1;     // still running after the limit
 inline constexpr int kChildCrashed = -2;  // ended by another signal

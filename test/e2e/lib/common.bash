@@ -9,9 +9,40 @@ fail() {
   failures=$((failures + 1))
 }
 
+# A test needs a tool (strace, tmux, Chromium, faketime, ...) or a right
+# (root, a tmpfs) that this machine may lack. Outside CI the test, or the
+# part of it, is left out with its reason; in CI (CI=true) the machine is
+# made to have them all, and a missing one is a failure.
+in_ci() { [[ ${CI:-} == true ]]; }
+
+# skip REASON: the whole test left out (status 77); in CI a failure.
 skip() {
+  if in_ci; then
+    echo "FAIL: $* (CI=true: every tool and right a test needs must be there)" >&2
+    exit 1
+  fi
   echo "SKIP: $*"
   exit 77
+}
+
+# skip_rest REASON: what is left of the test left out: status 77, or 1 when
+# a check before it failed; in CI a failure.
+skip_rest() {
+  if ! in_ci && [[ $failures -gt 0 ]]; then
+    echo "SKIP: $*"
+    finish
+  fi
+  skip "$@"
+}
+
+# skip_part REASON: one part of the test left out while the rest runs; in
+# CI a failed check.
+skip_part() {
+  if in_ci; then
+    fail "$* (CI=true: every tool and right a test needs must be there)"
+  else
+    echo "SKIP: $*"
+  fi
 }
 
 # expect_equal NAME WANT GOT

@@ -1,5 +1,5 @@
-// A display and a key source that cost nothing, for benchmarks that measure
-// the console's own work.
+// A display and a key source that show and take nothing: the console of
+// --quiet, and of the benchmarks that measure the console's own work.
 #pragma once
 
 #include <string>
@@ -8,12 +8,14 @@
 #include "console/display.h"
 #include "console/key_source.h"
 
-// A terminal display whose redraws cost nothing, so that only the screen
-// model is measured. It takes the first change's notice and never draws,
-// so the console tells it nothing more.
-class IdleDisplay final : public Display {
+// A display that draws nothing and rings no bell. It takes the first
+// change's notice and never draws, so the console tells it nothing more.
+// `terminal` is what it says it is: a benchmark measures the console as
+// it works for a terminal.
+class SilentDisplay final : public Display {
  public:
-  bool is_terminal() const override { return true; }
+  explicit SilentDisplay(bool terminal) : terminal_(terminal) {}
+  bool is_terminal() const override { return terminal_; }
   void schedule_redraw() override { console_screen().redraw_scheduled = true; }
   void redraw_due() override {}
   void flush() override {}
@@ -22,8 +24,12 @@ class IdleDisplay final : public Display {
   void resume() override {}
   void hang_up() override {}
   void finish() override {}
+
+ private:
+  bool terminal_;
 };
 
+// No keys, and an input that has ended, so that a key wait ends at once.
 class NoKeys final : public KeySource {
  public:
   bool is_terminal() const override { return false; }
