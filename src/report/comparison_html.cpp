@@ -7,7 +7,6 @@
 #include "base/version.h"
 #include "report/comparison_writers.h"
 #include "report/html_page.h"
-#include "report/html_report.h"
 #include "report/rate_axis.h"
 #include "report/report_text.h"
 

@@ -1,5 +1,6 @@
 #include "report/html_page.h"
 
+#include "report/outside_text.h"
 #include "report/report_text.h"
 
 namespace {
@@ -32,6 +33,21 @@ line.axis { stroke: #6a7080; stroke-width: 1; }
 )";
 
 }  // namespace
+
+std::string html_escaped(const std::string& text) {
+  std::string out;
+  for (char c : printable_text(text)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
 
 std::string html_page_head(const std::string& title, const char* own_style) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"

@@ -1,9 +1,14 @@
 // What the two HTML pages share (the run report and the comparison of
-// saved reports): the head with the style they both use, an SVG chart's
-// element, and the whisker of several runs.
+// saved reports): the escaping of text, the head with the style they both
+// use, an SVG chart's element, and the whisker of several runs.
 #pragma once
 
 #include <string>
+
+// `text` as HTML text or an attribute's value: shown as printable_text
+// shows it (well-formed UTF-8, no line end or control character), with &,
+// <, >, " and ' written as character references.
+std::string html_escaped(const std::string& text);
 
 // From "<!DOCTYPE html>" to "<body>": UTF-8, a viewport as wide as the
 // screen, `title` (HTML already), the shared style and then `own_style`.

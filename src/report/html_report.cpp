@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "report/html_page.h"
-#include "report/outside_text.h"
 #include "report/percentile_chart.h"
 #include "report/rate_axis.h"
 #include "report/report_columns.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
+#include "report/timeline_report.h"
 
 namespace {
 
@@ -185,21 +185,6 @@ std::string bar_chart(const RunReport& report) {
 }
 
 }  // namespace
-
-std::string html_escaped(const std::string& text) {
-  std::string out;
-  for (char c : printable_text(text)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 namespace {
 

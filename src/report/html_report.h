@@ -12,8 +12,3 @@
 #include "report/run_report.h"
 
 std::string html_report(const RunReport& report);
-
-// `text` as HTML text or an attribute's value: shown as printable_text
-// shows it (well-formed UTF-8, no line end or control character), with &,
-// <, >, " and ' written as character references.
-std::string html_escaped(const std::string& text);

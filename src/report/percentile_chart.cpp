@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "report/html_page.h"
-#include "report/html_report.h"
 #include "report/report_text.h"
 
 namespace {

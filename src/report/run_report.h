@@ -14,7 +14,7 @@
 #include "report/latency_summary.h"
 #include "report/pass_readings.h"
 #include "report/run_spread.h"
-#include "report/timeline_report.h"
+#include "report/timeline_summary.h"
 #include "workload/run_settings.h"
 #include "workload/pass_measures.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "report/html_page.h"
 #include "report/outside_text.h"
 #include "report_fixture.h"
 
