@@ -86,7 +86,7 @@ void note_drive_before_run(const RunSettings& settings) {
   exports.drive.letter = std::string(1, upper);
   if (const std::string* directory = mapped_directory(letter[0])) {
     read_drive_facts(*directory, exports.drive);
-    find_device_counters(*directory);
+    exports.drive.devices = find_device_counters(*directory);
   }
 }
 
