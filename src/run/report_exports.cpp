@@ -89,6 +89,13 @@ bool write_planned_exports(PlannedExports& exports) {
   return all_written;
 }
 
+// Out of memory for what the reports keep: none is written, and no
+// further run is made.
+void give_up_reports(PlannedExports& exports) {
+  exports.out_of_memory = true;
+  std::vector<ReportRun>().swap(exports.runs);
+}
+
 }  // namespace
 
 std::string prepare_exports(const CommandWords& words) {
@@ -135,13 +142,6 @@ void note_drive(PlannedExports& exports, const RunSettings& settings) {
   }
 }
 
-// Out of memory for what the reports keep: none is written, and no
-// further run is made.
-void give_up_reports(PlannedExports& exports) {
-  exports.out_of_memory = true;
-  std::vector<ReportRun>().swap(exports.runs);
-}
-
 }  // namespace
 
 void note_drive_before_run(const RunSettings& settings) {
@@ -154,16 +154,16 @@ void note_drive_before_run(const RunSettings& settings) {
   }
 }
 
-bool keep_run_for_report() {
+bool keep_run_for_report(const RunMeasures& measures) {
   PlannedExports& exports = planned();
   if (pass_readings_out_of_memory()) give_up_reports(exports);
   if (exports.out_of_memory) return false;
   if (exports.targets.empty()) return true;
-  // The readings and the latency histograms are the run's own: the next
-  // run starts them anew.
+  // The report keeps a summary of the histograms and timelines, not the
+  // measures' pointers into the run's context, which ends with the run.
   try {
-    ReportRun run = report_run(run_measures());
-    add_pass_readings(run.tests, run_measures());
+    ReportRun run = report_run(measures);
+    add_pass_readings(run.tests, measures);
     exports.runs.push_back(std::move(run));
   } catch (const std::bad_alloc&) {
     give_up_reports(exports);
@@ -171,6 +171,8 @@ bool keep_run_for_report() {
   }
   return true;
 }
+
+void give_up_reports_for_memory() { give_up_reports(planned()); }
 
 void discard_exports() {
   PlannedExports& exports = planned();

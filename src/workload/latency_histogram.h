@@ -44,19 +44,6 @@ class LatencyHistogram {
     if (!counts_) throw std::bad_alloc();
   }
 
-  // Empties the histogram; only the buckets that hold an operation are
-  // written to, and an empty histogram is left as it is.
-  void clear() {
-    if (count_ == 0) return;
-    for (int index = 0; index < kBucketCount; ++index) {
-      if (counts_[static_cast<std::size_t>(index)] != 0) counts_[static_cast<std::size_t>(index)] = 0;
-    }
-    count_ = 0;
-    sum_ = 0;
-    least_ = UINT64_MAX;
-    greatest_ = 0;
-  }
-
   // Adds one operation that took `nanoseconds` (a negative time counts as
   // 0). Inline: the timed loops call it once per operation with --latency.
   void record(std::int64_t nanoseconds) {
