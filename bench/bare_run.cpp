@@ -133,12 +133,20 @@ std::int64_t draw(std::int64_t counter) {
   return n < 1 ? 1 : n;
 }
 
+// Marks where bench/instructions has callgrind cut the count into parts:
+// after the first opening, and at the end of each test (vn's marks are its
+// opening for output and each test's note). Kept out of line and apart.
+[[gnu::noipa]] void bare_opened_for_output() { asm volatile(""); }
+[[gnu::noipa]] void bare_test_done() { asm volatile(""); }
+
 void sequential_group(std::int64_t count) {
   int fd = open_file(O_WRONLY | O_CREAT | O_EXCL);
   if (::ftruncate(fd, 0) < 0) fail("ftruncate");
+  bare_opened_for_output();
   for (std::int64_t i = 0; i < count; ++i) write_bytes(fd, line.data(), line.size());
   file_size(fd);
   close_file(fd);
+  bare_test_done();
 
   fd = open_file(O_RDONLY);
   for (;;) {
@@ -147,6 +155,7 @@ void sequential_group(std::int64_t count) {
     if (got == 0) break;
   }
   close_file(fd);
+  bare_test_done();
   delete_file();
 }
 
@@ -155,16 +164,20 @@ void random_group(std::int64_t count) {
   for (std::int64_t n = 1; n <= count; ++n) put_record(fd, n);
   file_size(fd);
   close_file(fd);
+  bare_test_done();
 
   // The three stepping passes share one open.
   fd = open_file(O_RDWR);
   seek(fd, 0);
   for (std::int64_t n = 1; n <= count; ++n) get_record(fd, n);
+  bare_test_done();
   seek(fd, 0);
   for (std::int64_t n = 1; n <= count; n += 10) get_record(fd, n);
+  bare_test_done();
   seek(fd, 0);
   for (std::int64_t n = 1; n <= count; n += 10) put_record(fd, n);
   close_file(fd);
+  bare_test_done();
 
   const std::int64_t half = count / 2;
   // Crescendo: 1, N, 2, N - 1, ... up to the half-way index.
@@ -175,6 +188,7 @@ void random_group(std::int64_t count) {
     get_record(fd, count + 1 - n);
   }
   close_file(fd);
+  bare_test_done();
 
   // Butterfly: h, h - 1, h + 1, h - 2, ..., 2h - 2, 1.
   fd = open_file(O_RDWR);
@@ -183,6 +197,7 @@ void random_group(std::int64_t count) {
     get_record(fd, half - k);
   }
   close_file(fd);
+  bare_test_done();
 
   // Random read/write: each counter re-seeds from the clock, reads at the
   // first draw and writes at the second.
@@ -193,6 +208,7 @@ void random_group(std::int64_t count) {
     put_record(fd, draw(c));
   }
   close_file(fd);
+  bare_test_done();
   delete_file();
 }
 

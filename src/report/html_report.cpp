@@ -8,6 +8,7 @@
 #include "report/report_columns.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
+#include "report/timeline_report.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ std::string facts_list(const RunReport& report) {
   }
   std::string rotational = "unknown";
   if (drive.rotational) rotational = *drive.rotational ? "yes" : "no";
+  std::string devices = "none";
+  for (std::size_t i = 0; i < drive.devices.size(); ++i) {
+    devices = (i == 0 ? "" : devices + ", ") + html_escaped(drive.devices[i]);
+  }
   const std::pair<const char*, std::string> facts[] = {
       {"Directory", text_or_unknown(drive.directory)},
       {"File system", text_or_unknown(drive.file_system)},
@@ -75,6 +80,7 @@ std::string facts_list(const RunReport& report) {
       {"Free before", html_escaped(free)},
       {"Device", text_or_unknown(drive.device_model)},
       {"Rotational", rotational},
+      {"Device counters", devices},
       {"System", html_escaped(report.system.kernel + " " + report.system.machine)},
       {"Started", html_escaped(report.started)},
   };

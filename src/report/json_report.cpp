@@ -167,6 +167,7 @@ Json drive_json(const DriveFacts& drive) {
   json["free_bytes"] = or_null(drive.free_bytes);
   put_text(json, "device_model", drive.device_model);
   json["rotational"] = or_null(drive.rotational);
+  json["devices"] = drive.devices.empty() ? Json(nullptr) : Json(drive.devices);
   json["guard"] = or_null(drive.guard);
   return json;
 }

@@ -28,6 +28,10 @@ TEST(JsonReport, DocumentFields) {
   EXPECT_EQ(doc["drive"]["directory"], "/srv/a|b <c> & \"d\"");
   EXPECT_EQ(doc["drive"]["free_bytes"], 1073741824);
   EXPECT_EQ(doc["drive"]["rotational"], false);
+  EXPECT_EQ(doc["drive"]["devices"], (json{"sda1"}));
+  RunReport on_tmpfs = sample_report();
+  on_tmpfs.drive.devices.clear();  // no block device: null, as device_io is
+  EXPECT_TRUE(json::parse(json_report(on_tmpfs))["drive"]["devices"].is_null());
   EXPECT_TRUE(doc["drive"]["device_model"].is_null());
   EXPECT_EQ(doc["system"]["machine"], "x86_64");
 
