@@ -5,26 +5,9 @@
 #include <cstdlib>
 
 #include "base/error_number.h"
+#include "workload/pass_table.h"
 
 namespace {
-
-struct PassLabel {
-  const char* name;
-  const char* group;
-};
-
-// By PassKind: the screen's labels without their colons and blanks.
-constexpr PassLabel kPassLabels[kPassKindCount] = {
-    {"Sequential write", "sequential"},
-    {"Sequential read", "sequential"},
-    {"Random file Creation", "random"},
-    {"Stepping-by-1", "random"},
-    {"Stepping-by-10", "random"},
-    {"Write-by-10", "random"},
-    {"Crescendo Read", "random"},
-    {"Butterfly Read", "random"},
-    {"Random Read/Write", "random"},
-};
 
 double seconds_of(std::int64_t nanoseconds) { return static_cast<double>(nanoseconds) / 1e9; }
 
@@ -37,10 +20,10 @@ std::optional<ReportTotal> total_of(const TotalMeasure& total) {
 }
 
 ReportPass test_of(const PassMeasure& measure) {
-  const PassLabel& label = kPassLabels[static_cast<int>(measure.kind)];
+  const PassRow& row = pass_row(measure.kind);
   ReportPass test;
-  test.name = label.name;
-  test.group = label.group;
+  test.name = row.report_name;
+  test.group = group_row(row.group).report_name;
   test.seconds_shown = measure.seconds_shown;
   test.seconds = seconds_of(measure.nanoseconds);
   test.records = measure.records;
@@ -139,7 +122,8 @@ void combine_runs(RunReport& report) {
 
 }  // namespace
 
-const char* test_name(PassKind kind) { return kPassLabels[static_cast<int>(kind)].name; }
+// The table's names are literals, so their text ends in a null.
+const char* test_name(PassKind kind) { return pass_row(kind).report_name.data(); }
 
 double setting_value(float value) {
   char text[32];

@@ -114,8 +114,9 @@ ReportRun report_run(const RunMeasures& measures);
 RunReport make_run_report(const RunSettings& settings, const RunMeasures& measures,
                           const RunEnding& ending);
 
-// The test's name as the reports give it: the screen's label without its
-// colon and blanks ("Sequential write").
+// The test's name as the reports give it, from the table of passes
+// (workload/pass_table.h): the screen's label without its colon and blanks
+// ("Sequential write").
 const char* test_name(PassKind kind);
 
 // A single-precision setting as the number its shortest text names (0.4f

@@ -9,6 +9,7 @@
 #include "host/counted_devices.h"
 #include "host/signal_handlers.h"
 #include "host/pass_readings.h"
+#include "workload/pass_table.h"
 #include "workload/pass_watch.h"
 
 namespace {
@@ -24,9 +25,7 @@ struct Readings {
 
 // The sequential write and the creation start on a file that is new or
 // about to be emptied: nothing of it to drop or to count.
-bool meets_existing_file(PassKind kind) {
-  return kind != PassKind::kSequentialWrite && kind != PassKind::kRandomFileCreation;
-}
+bool meets_existing_file(PassKind kind) { return pass_row(kind).meets_earlier_file; }
 
 class ReadingWatch final : public PassWatch {
  public:
@@ -86,9 +85,9 @@ ReadingWatch& watch() {
 
 void prepare_pass_watch(const RunSettings& settings, bool reports) {
   set_cache_options({settings.write_through, settings.cold});
-  if (settings.latency) prepare_latency_histograms();
-  if (settings.timeline) prepare_pass_timelines();
   if (!settings.cold && !reports) return;
+  // Each run its own readings: none of an earlier run of --runs stays.
+  watch() = ReadingWatch{};
   watch().prepare(settings, reports);
   set_pass_watch(&watch());
 }

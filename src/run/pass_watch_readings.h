@@ -16,8 +16,7 @@
 #include "workload/pass_measures.h"
 
 // Sets the test file's open options (--write-through, and with --cold no
-// read-ahead for random access), makes the latency histograms (--latency)
-// and installs the watch when --cold or `reports` ask for it. Called once
+// read-ahead for random access) and installs the watch when --cold or `reports` ask for it. Called once
 // the settings are settled, before the first test.
 void prepare_pass_watch(const RunSettings& settings, bool reports);
 

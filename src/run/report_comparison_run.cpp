@@ -10,6 +10,7 @@
 #include "host/report_files.h"
 #include "host/write_fully.h"
 #include "host/whole_files.h"
+#include "report/comparison_gate.h"
 #include "report/comparison_writers.h"
 #include "report/report_comparison.h"
 #include "report/saved_report.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kBadInputStatus = 2;
 constexpr int kUnwrittenStatus = 1;
+constexpr int kSlowerStatus = 1;  // --fail-slower: a later report is slower past the threshold
 
 std::string comparison_text(ExportFormat format, const Comparison& comparison) {
   switch (format) {
@@ -119,6 +121,12 @@ int compare_saved_reports(const CommandWords& words) {
                 target.file + ": " + failure);
       status = kUnwrittenStatus;
     }
+  }
+  if (words.fail_slower_percent) {
+    const double percent = *words.fail_slower_percent;
+    const std::vector<SlowerResult> slower = results_slower_than_first(comparison, percent);
+    for (const SlowerResult& result : slower) tell_user(slower_line(result, comparison, percent));
+    if (!slower.empty()) status = kSlowerStatus;
   }
   return status;
 }

@@ -90,13 +90,13 @@ void note_drive_before_run(const RunSettings& settings) {
   }
 }
 
-void keep_run_for_report() {
+void keep_run_for_report(const RunMeasures& measures) {
   PlannedExports& exports = planned();
   if (exports.targets.empty()) return;
-  // The readings and the latency histograms are the run's own: the next
-  // run starts them anew.
-  ReportRun run = report_run(run_measures());
-  add_pass_readings(run.tests, run_measures());
+  // The report keeps a summary of the histograms and timelines, not the
+  // measures' pointers into the run's context, which ends with the run.
+  ReportRun run = report_run(measures);
+  add_pass_readings(run.tests, measures);
   exports.runs.push_back(std::move(run));
 }
 

@@ -10,6 +10,8 @@
 #include "run/command_line.h"
 #include "workload/run_settings.h"
 
+struct RunMeasures;
+
 // Keeps the reports asked for in `words` and the command line, and notes
 // the time the program started. Each report's file is prepared now
 // (host/report_files.h: a temporary file made in its final directory).
@@ -32,7 +34,7 @@ void note_drive_before_run(const RunSettings& settings);
 
 // Keeps the measures of the run that just ended for the report, when a
 // report was asked for: each counted run of --runs, in turn.
-void keep_run_for_report();
+void keep_run_for_report(const RunMeasures& measures);
 
 // Writes each report asked for, in the order given, after the run has ended
 // and the console has been given back; after the usage screen it writes

@@ -30,7 +30,7 @@
 #include "run/pass_watch_readings.h"
 #include "run/user_message.h"
 #include "workload/run_settings.h"
-#include "workload/pass_measures.h"
+#include "workload/run_context.h"
 
 namespace {
 
@@ -68,8 +68,9 @@ ConsoleOutput console_output(const CommandWords& words) {
                                            : ConsoleOutput::kStandardOutput;
 }
 
-// The steps of a run, from the disk reset to the end of the program.
-[[noreturn]] void start_run(const CommandWords& words) {
+// The steps of a run, from the disk reset to the end of the program, its
+// readings and measures in `run`.
+[[noreturn]] void start_run(const CommandWords& words, RunContext& run) {
   disk_reset();
   arm_error_trap();
   clear_screen();
@@ -78,12 +79,12 @@ ConsoleOutput console_output(const CommandWords& words) {
   settle_run_settings();
   settle_measuring_options(words);
   prepare_pass_watch(run_settings(), exports_planned());
-  run_tests();
+  run_tests(run);
 }
 
-[[noreturn]] void run_with_errors_handled(const CommandWords& words) {
+[[noreturn]] void run_with_errors_handled(const CommandWords& words, RunContext& run) {
   try {
-    start_run(words);
+    start_run(words, run);
   } catch (const RunError& error) {
     handle_run_error(error);
   } catch (const std::bad_alloc&) {
@@ -93,9 +94,9 @@ ConsoleOutput console_output(const CommandWords& words) {
 
 // One whole run as the switches set it, made as without --runs; the ending
 // it came to.
-ProgramEnd run_once(const CommandWords& words) {
+ProgramEnd run_once(const CommandWords& words, RunContext& run) {
   try {
-    run_with_errors_handled(words);
+    run_with_errors_handled(words, run);
   } catch (const ProgramEnd& ending) {
     return ending;
   }
@@ -110,13 +111,13 @@ ProgramEnd run_repeatedly(const CommandWords& words) {
   const int total = words.warmup + words.runs;
   ProgramEnd end{0};
   for (int run = 0; run < total; ++run) {
-    if (run > 0) {
-      // The drive answered at the first run's prompt stays the drive.
-      run_measures() = RunMeasures{};
-      run_ending() = RunEnding{};
-    }
-    end = run_once(words);
-    if (run >= words.warmup) keep_run_for_report();
+    // Each run its own readings, measures, histograms, timelines and
+    // generator; the settings stay (the drive answered at the first run's
+    // prompt stays the drive).
+    RunContext context = make_run_context(words.latency, words.timeline);
+    if (run > 0) run_ending() = RunEnding{};
+    end = run_once(words, context);
+    if (run >= words.warmup) keep_run_for_report(context.measures);
     if (run_ending().kind != EndKind::kComplete) break;
   }
   return end;
