@@ -231,6 +231,10 @@ void put_latency(JsonWriter& out, const std::optional<LatencySummary>& latency) 
   out.member("p99", latency->p99);
   out.member("p99_9", latency->p99_9);
   out.member("max", latency->max);
+  if (latency->percentiles_only) {
+    out.close_object();
+    return;
+  }
   out.key("buckets");
   out.open_list();
   for (const LatencyBucket& bucket : latency->buckets) {

@@ -1,6 +1,7 @@
 #include "run/report_exports.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct PlannedExports {
   int warmup = 0;
   int runs_asked = 1;
   std::vector<ReportRun> runs;  // the counted runs made so far, with their readings
+  // With --latency, the counted runs' histograms added up per test as each
+  // run ends; a run keeps only its percentiles.
+  std::unique_ptr<PassHistograms> merged_latency;
   bool out_of_memory = false;   // a run could not be kept: no report is written
 };
 
@@ -54,7 +58,8 @@ std::string report_text(ExportFormat format, const RunReport& report) {
 
 // Writes each report in turn; false when one could not be written.
 bool write_planned_exports(PlannedExports& exports) {
-  RunReport report = make_run_report(run_settings(), std::move(exports.runs), run_ending());
+  RunReport report = make_run_report(run_settings(), std::move(exports.runs), run_ending(),
+                                     exports.merged_latency.get());
   report.settings.runs = exports.runs_asked;
   report.settings.warmup = exports.warmup;
   report.started = exports.started;
@@ -87,6 +92,15 @@ bool write_planned_exports(PlannedExports& exports) {
   // FILE is left as it was.
   for (; next < exports.files.size(); ++next) discard_report_file(exports.files[next]);
   return all_written;
+}
+
+void merge_latency(PlannedExports& exports, const RunMeasures& measures) {
+  for (int i = 0; i < measures.test_count; ++i) {
+    const PassMeasure& test = measures.tests[static_cast<std::size_t>(i)];
+    if (test.latency == nullptr) continue;
+    if (!exports.merged_latency) exports.merged_latency = std::make_unique<PassHistograms>();
+    (*exports.merged_latency)[static_cast<std::size_t>(test.kind)].add(*test.latency);
+  }
 }
 
 // Out of memory for what the reports keep: none is written, and no
@@ -165,6 +179,7 @@ bool keep_run_for_report(const RunMeasures& measures) {
     ReportRun run = report_run(measures);
     add_pass_readings(run.tests, measures);
     exports.runs.push_back(std::move(run));
+    merge_latency(exports, measures);
   } catch (const std::bad_alloc&) {
     give_up_reports(exports);
     return false;

@@ -55,6 +55,19 @@ class LatencyHistogram {
     if (time > greatest_) greatest_ = time;
   }
 
+  // Adds every operation of `other`, as if each had been recorded here.
+  // Only the buckets that hold an operation are written to.
+  void add(const LatencyHistogram& other) {
+    if (other.count_ == 0) return;
+    for (std::size_t index = 0; index < static_cast<std::size_t>(kBucketCount); ++index) {
+      if (const std::uint64_t count = other.counts_[index]) counts_[index] += count;
+    }
+    count_ += other.count_;
+    sum_ += other.sum_;
+    if (other.least_ < least_) least_ = other.least_;
+    if (other.greatest_ > greatest_) greatest_ = other.greatest_;
+  }
+
   std::uint64_t count() const { return count_; }
   std::uint64_t sum() const { return sum_; }        // nanoseconds
   std::uint64_t least() const { return count_ > 0 ? least_ : 0; }  // 0 while empty
