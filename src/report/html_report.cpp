@@ -96,20 +96,16 @@ std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
 // The cells of the row after its name: one per column the HTML shows.
 std::string figure_cells(const RunReport& report, const ReportRow& row) {
   std::string cells;
-  for (const ReportColumn& column : report_columns()) {
-    if (column.html_heading && column_shown(column, report)) {
-      cells += cell(html_escaped(people_cell(column, row)));
-    }
+  for (const ReportColumn* column : shown_columns(report, &ReportColumn::html_heading)) {
+    cells += cell(html_escaped(people_cell(*column, row)));
   }
   return cells;
 }
 
 std::string results_table(const RunReport& report) {
   std::string html = "<div class=\"table-box\">\n<table>\n<thead><tr><th>test</th>";
-  for (const ReportColumn& column : report_columns()) {
-    if (column.html_heading && column_shown(column, report)) {
-      html += std::string("<th>") + column.html_heading + "</th>";
-    }
+  for (const ReportColumn* column : shown_columns(report, &ReportColumn::html_heading)) {
+    html += std::string("<th>") + column->html_heading + "</th>";
   }
   html += "</tr></thead>\n<tbody>\n";
   for (const ReportPass& test : report.tests) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "host/report_files.h"
 #include "host/write_fully.h"
 #include "host/whole_files.h"
+#include "report/comparison_gate.h"
 #include "report/comparison_writers.h"
 #include "report/report_comparison.h"
 #include "report/saved_report.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kBadInputStatus = 2;
 constexpr int kUnwrittenStatus = 1;
+constexpr int kSlowerStatus = 1;  // --fail-slower: a later report is slower past the threshold
 
 std::string comparison_text(ExportFormat format, const Comparison& comparison) {
   switch (format) {
@@ -65,9 +68,8 @@ std::string read_reports(const std::vector<std::string>& names, std::vector<Save
   return "";
 }
 
-}  // namespace
-
-int compare_saved_reports(const CommandWords& words) {
+// The comparison, its export files prepared into `files`: the exit status.
+int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
   if (words.compare_files.size() < 2) {
     return refuse(words.compare_files.empty() ? "no report named; it compares two or more"
                                               : "only " + words.compare_files[0] +
@@ -76,7 +78,7 @@ int compare_saved_reports(const CommandWords& words) {
   // The export files are proved first, as before a run, and given up
   // again when a report cannot be compared; none may replace a report
   // compared.
-  std::vector<ReportFile> files;
+  files.reserve(words.exports.size());
   for (const ExportTarget& target : words.exports) {
     ReportFile& file = files.emplace_back();
     std::string problem = prepare_report_file(target.file, file);
@@ -120,5 +122,26 @@ int compare_saved_reports(const CommandWords& words) {
       status = kUnwrittenStatus;
     }
   }
+  if (words.fail_slower_percent) {
+    const double percent = *words.fail_slower_percent;
+    const std::vector<SlowerResult> slower = results_slower_than_first(comparison, percent);
+    for (const SlowerResult& result : slower) tell_user(slower_line(result, comparison, percent));
+    if (!slower.empty()) status = kSlowerStatus;
+  }
   return status;
+}
+
+}  // namespace
+
+int compare_saved_reports(const CommandWords& words) {
+  std::vector<ReportFile> files;
+  try {
+    return compare_into(words, files);
+  } catch (const std::bad_alloc&) {
+    // The exports not yet written are given up, their temporary files
+    // removed.
+    discard_all(files);
+    tell_out_of_memory();
+    return kUnwrittenStatus;
+  }
 }

@@ -18,14 +18,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# new_loop SIZE: a loop device on a fresh sparse file, printed.
+# new_loop SIZE: a loop device on a fresh sparse file, in $loop and kept
+# for the cleanup (so not run in a subshell).
 new_loop() {
-  local image loop
+  local image
   image=$(mktemp "$work/disk-XXXXXX.img")
   truncate -s "$1" "$image"
   loop=$(losetup --find --show "$image") || return 1
   loops+=("$loop")
-  echo "$loop"
 }
 
 # writes_of DEVICE...: the write requests the devices completed so far.
@@ -80,7 +80,7 @@ command -v losetup >/dev/null 2>&1 || skip_rest "no losetup: the loop devices ar
 # --- ext4 on a loop device: the mount's own device number names it.
 if ! command -v mkfs.ext4 >/dev/null 2>&1; then
   skip_part "no mkfs.ext4: ext4 is left out"
-elif loop=$(new_loop 64M); then
+elif new_loop 64M; then
   mkdir "$work/e"
   if mkfs.ext4 -q -F "$loop" && mount "$loop" "$work/e"; then
     mounts+=("$work/e")
@@ -98,7 +98,7 @@ fi
 # devices from /sys/fs/btrfs, both counted.
 if ! command -v mkfs.btrfs >/dev/null 2>&1; then
   skip_part "no mkfs.btrfs (btrfs-progs): btrfs is left out"
-elif first=$(new_loop 256M) && second=$(new_loop 256M); then
+elif new_loop 256M && first=$loop && new_loop 256M && second=$loop; then
   mkdir "$work/b"
   if mkfs.btrfs -q -f -d single -m raid1 "$first" "$second" >/dev/null && mount "$second" "$work/b"; then
     mounts+=("$work/b")

@@ -122,6 +122,12 @@ expect_equal "four reports in the order given" "markdown json html csv " "$(cat 
 grep -q -- '----- Test complete -----' "$work/all.err" || fail "four reports: the stream is not on standard error"
 grep -q 'format_version' "$work/all.err" && fail "four reports: a report on standard error"
 
+# --- The drive prompt of a stream goes to standard error with the rest; the
+# answer still comes from standard input.
+printf 'C\n' | VN_DRIVE_C="$work/c" timeout 60 "$VN_BIN" /N:30 --export-json - 2>"$work/prompt.err" >"$work/prompt.out"
+expect_equal "prompt: the report" complete "$(jq -r .ending.kind "$work/prompt.out")"
+grep -aq 'Test which drive:' "$work/prompt.err" || fail "prompt: not on standard error"
+
 # --- An ending with a message and a bell: both on standard error, the
 # report on standard output as well.
 VN_DRIVE_C="$work/c" VN_DRIVE_Q="$work/none" timeout 20 "$VN_BIN" /D:Q /N:5 --export-json - \
