@@ -17,6 +17,7 @@
 #include "report/timeline_summary.h"
 #include "workload/run_settings.h"
 #include "workload/pass_measures.h"
+#include "workload/run_context.h"
 
 struct ReportSettings {
   std::string drive;  // the drive as given
@@ -102,9 +103,12 @@ struct RunReport {
 
 // The settings, tests, totals and ending of the counted runs `runs` (one
 // without --runs; none when the run ended in a warm-up run), `ending` the
-// last run's; the caller adds the times, the command line and the facts.
-RunReport make_run_report(const RunSettings& settings, const std::vector<ReportRun>& runs,
-                          const RunEnding& ending);
+// last run's; with --latency, `merged` holds every counted run's
+// histograms added up per test, whose percentiles and buckets the tests
+// get (each run keeps its own percentiles). The caller adds the times,
+// the command line and the facts.
+RunReport make_run_report(const RunSettings& settings, std::vector<ReportRun> runs,
+                          const RunEnding& ending, const PassHistograms* merged);
 
 // One run's tests (their latency included) and totals; the caller adds the
 // readings around each test.

@@ -10,27 +10,11 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-Json or_null(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
-
 std::string optional_number(const std::optional<double>& value) {
   return value ? exact_number(*value) : "";
 }
 
 }  // namespace
-
-Json timeline_json(const ReportTimeline& timeline) {
-  Json slices = Json::array();
-  for (const TimelineReportSlice& slice : timeline.slices) {
-    slices.push_back(Json{{"start_microseconds", slice.start_microseconds},
-                          {"operations", slice.operations},
-                          {"bytes", slice.bytes},
-                          {"mean_microseconds", or_null(slice.mean_microseconds)},
-                          {"max_microseconds", or_null(slice.max_microseconds)}});
-  }
-  return Json{{"slice_microseconds", timeline.slice_microseconds}, {"slices", slices}};
-}
 
 std::string timeline_csv_header() {
   return "test,slice_microseconds,start_microseconds,operations,bytes,mean_microseconds,"

@@ -5,14 +5,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "report/timeline_summary.h"
-
-// {"slice_microseconds": W, "slices": [{"start_microseconds", "operations",
-// "bytes", "mean_microseconds", "max_microseconds"}, ...]}, the times null
-// in a slice without an operation.
-nlohmann::ordered_json timeline_json(const ReportTimeline& timeline);
 
 // The header of the timeline CSV and one row per slice of test `name`
 // (CRLF line ends, as the run's CSV).

@@ -1,6 +1,7 @@
 #include "run/pass_watch_readings.h"
 
 #include <array>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,30 +32,29 @@ class ReadingWatch final : public PassWatch {
  public:
   void prepare(const RunSettings& settings, bool reports) {
     settings_ = &settings;
-    cold_ = settings.cold;
-    reports_ = reports;
+    cold_ = settings.cold && !out_of_memory_;
+    reports_ = reports && !out_of_memory_;
   }
 
+  // Out of memory for a reading, the readings stop and the reports are
+  // given up (pass_readings_out_of_memory); the run goes on.
   void before_pass(PassKind kind) override {
-    const std::string& file = settings_->test_file_name;
-    if (cold_ && meets_existing_file(kind)) drop_cached_pages(file);
-    if (!reports_) return;
-    Readings& held = readings_[static_cast<std::size_t>(kind)];
-    if (meets_existing_file(kind)) held.cached_share = cached_share(file);
-    held.io_before = read_process_io();
-    held.use_before = read_resource_use();
-    held.device_before = read_device_counters(counters_files_);
-    held.continues_before = continue_count();
+    try {
+      read_before(kind);
+    } catch (const std::bad_alloc&) {
+      give_up();
+    }
   }
 
   void after_pass(PassKind kind) override {
-    if (!reports_) return;
-    Readings& held = readings_[static_cast<std::size_t>(kind)];
-    held.continues_after = continue_count();
-    held.device_after = read_device_counters(counters_files_);
-    held.use_after = read_resource_use();
-    held.io_after = read_process_io();
+    try {
+      read_after(kind);
+    } catch (const std::bad_alloc&) {
+      give_up();
+    }
   }
+
+  bool out_of_memory() const { return out_of_memory_; }
 
   const Readings& of(PassKind kind) const { return readings_[static_cast<std::size_t>(kind)]; }
 
@@ -69,9 +69,37 @@ class ReadingWatch final : public PassWatch {
   }
 
  private:
+  void read_before(PassKind kind) {
+    const std::string& file = settings_->test_file_name;
+    if (cold_ && meets_existing_file(kind)) drop_cached_pages(file);
+    if (!reports_) return;
+    Readings& held = readings_[static_cast<std::size_t>(kind)];
+    if (meets_existing_file(kind)) held.cached_share = cached_share(file);
+    held.io_before = read_process_io();
+    held.use_before = read_resource_use();
+    held.device_before = read_device_counters(counters_files_);
+    held.continues_before = continue_count();
+  }
+
+  void read_after(PassKind kind) {
+    if (!reports_) return;
+    Readings& held = readings_[static_cast<std::size_t>(kind)];
+    held.continues_after = continue_count();
+    held.device_after = read_device_counters(counters_files_);
+    held.use_after = read_resource_use();
+    held.io_after = read_process_io();
+  }
+
+  void give_up() {
+    out_of_memory_ = true;
+    cold_ = false;
+    reports_ = false;
+  }
+
   const RunSettings* settings_ = nullptr;
   bool cold_ = false;
   bool reports_ = false;
+  bool out_of_memory_ = false;
   std::vector<std::string> counters_files_;
   std::array<Readings, kPassKindCount> readings_{};
 };
@@ -95,6 +123,8 @@ void prepare_pass_watch(const RunSettings& settings, bool reports) {
 std::vector<std::string> find_device_counters(const std::string& directory) {
   return watch().find_counters(directory);
 }
+
+bool pass_readings_out_of_memory() { return watch().out_of_memory(); }
 
 void add_pass_readings(std::vector<ReportPass>& tests, const RunMeasures& measures) {
   for (std::size_t i = 0; i < tests.size() && i < static_cast<std::size_t>(measures.test_count); ++i) {

@@ -26,6 +26,10 @@ void prepare_pass_watch(const RunSettings& settings, bool reports);
 // Without it, or without such a device, the device's readings are empty.
 std::vector<std::string> find_device_counters(const std::string& directory);
 
+// True once a reading found no memory: the watch reads no more, and no
+// report is to be written.
+bool pass_readings_out_of_memory();
+
 // Adds to each of the run's `tests` what the watch read around it;
 // `measures` gives the tests' kinds in the same order.
 void add_pass_readings(std::vector<ReportPass>& tests, const RunMeasures& measures);

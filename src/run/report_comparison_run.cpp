@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,9 +68,8 @@ std::string read_reports(const std::vector<std::string>& names, std::vector<Save
   return "";
 }
 
-}  // namespace
-
-int compare_saved_reports(const CommandWords& words) {
+// The comparison, its export files prepared into `files`: the exit status.
+int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
   if (words.compare_files.size() < 2) {
     return refuse(words.compare_files.empty() ? "no report named; it compares two or more"
                                               : "only " + words.compare_files[0] +
@@ -78,7 +78,7 @@ int compare_saved_reports(const CommandWords& words) {
   // The export files are proved first, as before a run, and given up
   // again when a report cannot be compared; none may replace a report
   // compared.
-  std::vector<ReportFile> files;
+  files.reserve(words.exports.size());
   for (const ExportTarget& target : words.exports) {
     ReportFile& file = files.emplace_back();
     std::string problem = prepare_report_file(target.file, file);
@@ -129,4 +129,19 @@ int compare_saved_reports(const CommandWords& words) {
     if (!slower.empty()) status = kSlowerStatus;
   }
   return status;
+}
+
+}  // namespace
+
+int compare_saved_reports(const CommandWords& words) {
+  std::vector<ReportFile> files;
+  try {
+    return compare_into(words, files);
+  } catch (const std::bad_alloc&) {
+    // The exports not yet written are given up, their temporary files
+    // removed.
+    discard_all(files);
+    tell_out_of_memory();
+    return kUnwrittenStatus;
+  }
 }

@@ -145,4 +145,25 @@ else
   skip_part "tmux is not installed: the terminal is left out"
 fi
 
+# --- Memory flat in the record count and the runs: with --latency and a
+# report the peak stays within 8 MB of the report's own size, for many
+# short runs and for few long ones (each run's histograms added into the
+# report's as it ends, a run keeping its percentiles only).
+if [[ -x /usr/bin/time ]]; then
+  for args in "/N:200 --runs 300" "/N:50000 --runs 3"; do
+    # shellcheck disable=SC2086
+    peak=$(VN_DRIVE_C="$work/c" /usr/bin/time -f %M timeout 120 "$VN_BIN" /D:C $args --latency \
+      --export-json flat.json </dev/null 2>&1 >/dev/null | tail -1)
+    report_kb=$(($(stat -c %s flat.json) / 1024))
+    echo "$args --latency: peak $peak KB, report $report_kb KB"
+    ((peak < report_kb + 8192)) || fail "$args --latency: peak $peak KB, report $report_kb KB"
+    [[ $(jq '[.runs[].tests[].latency_microseconds | select(has("buckets"))] | length' flat.json) == 0 ]] ||
+      fail "$args: a run's latency kept its buckets"
+    [[ $(jq '.tests[0].latency_microseconds.count == ([.runs[].tests[0].latency_microseconds.count] | add)' \
+      flat.json) == true ]] || fail "$args: the report's test does not hold every run's operations"
+  done
+else
+  skip_part "no /usr/bin/time: the peak memory of repeated runs is not measured"
+fi
+
 finish

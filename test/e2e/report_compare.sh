@@ -99,6 +99,7 @@ done <<'CASES'
 --compare|vn: --compare: no report named; it compares two or more
 /D:C --compare c.json e.json|vn: --compare runs no test: leave out /D:C
 --compare c.json --compare e.json|vn: --compare is given more than once
+--compare c.json --cold e.json|vn: --compare runs no test: leave out --cold
 CASES
 
 # An export that would replace a report compared, named as it is or
@@ -118,6 +119,39 @@ done <<'CASES'
 --export-json mine.json|vn: --export-json: mine.json is one of the reports compared
 --export-csv other.csv --export-markdown mine-link.json|vn: --export-markdown: mine.json is one of the reports compared
 CASES
+
+# --- Big input in bounded memory (peak RSS by /usr/bin/time): a file over
+# the size cap refused before it is read; a list or a nesting under it
+# refused as soon as it shows; a report of a thousand runs compared.
+if [[ -x /usr/bin/time ]]; then
+  # compare_peak NAME STATUS MESSAGE LIMIT_KB FILE: one line, the status,
+  # and the peak below LIMIT_KB.
+  compare_peak() {
+    local name=$1 want_status=$2 want=$3 limit=$4 file=$5 status peak
+    /usr/bin/time -o peak.txt -f %M timeout 60 "$VN_BIN" --compare "$file" c.json >big_out.txt 2>big_err.txt
+    status=$?
+    peak=$(tail -1 peak.txt)
+    expect_equal "$name: status" "$want_status" "$status"
+    [[ $want_status -eq 0 ]] || expect_equal "$name: standard error" "$want" "$(cat big_err.txt)"
+    ((peak < limit)) || fail "$name: peak of $peak KB, over $limit KB"
+    echo "$name: $(stat -c %s "$file") bytes, peak $peak KB"
+  }
+  { printf '['; yes 1 | head -c 199999998 | tr '\n' ,; printf '1]'; } >list200.json
+  compare_peak "a 200 MB list" 2 "vn: --compare: cannot read list200.json: larger than 64 MiB" \
+    20000 list200.json
+  head -c 60000000 list200.json >list60.json
+  compare_peak "a 60 MB list" 2 "vn: --compare: list60.json is not a Vantrel report" \
+    200000 list60.json
+  rm -f list200.json list60.json
+  python3 -c 'import sys; n = 3000000; sys.stdout.write("{\"a\":" * n + "1" + "}" * n)' >nested.json
+  compare_peak "20 MB of nested objects" 2 \
+    "vn: --compare: nested.json is not a Vantrel report: nested deeper than 64 levels" 80000 nested.json
+  jq -c '.runs = [range(1000) as $i | {tests: .tests, totals: .totals}]' c.json >thousand.json
+  compare_peak "a report of 1000 runs" 0 "" 80000 thousand.json
+  grep -q '1000 runs' big_out.txt || fail "a report of 1000 runs: $(head -5 big_out.txt)"
+else
+  skip_part "no /usr/bin/time: the peak memory of a comparison is not measured"
+fi
 
 # --- The page in a real browser.
 browser=$(command -v chromium-headless-shell || command -v chromium || true)

@@ -208,4 +208,28 @@ TEST(JsonReport, SeveralRunsAddTheirSpreadAndEachRun) {
   EXPECT_EQ(doc["runs"][1]["totals"]["sequential"]["seconds"], 1.75);
 }
 
+// The text is written as it goes, without a tree: it is byte for byte the
+// layout nlohmann-json gives the same document, empty lists and objects,
+// latency buckets, spreads, a timeline, a host name and texts that are not UTF-8 included.
+TEST(JsonReport, TheTextIsTheLayoutOfItsOwnDocument) {
+  RunReport several = measured_report();
+  several.runs.assign(3, ReportRun{several.tests, several.sequential_total, std::nullopt,
+                                   several.overall_total});
+  several.tests[0].spread = RunSpread{0.5, 0.25, 0.75, 0.5, 0.125, 3};
+  several.tests[1].timeline =
+      ReportTimeline{4, {{0, 2, 68, 1.5, 2.0}, {4, 0, 0, std::nullopt, std::nullopt}}};
+  several.host_name = "rack-7\xff";
+  RunReport bare = sample_report();
+  bare.tests.clear();
+  bare.runs.clear();
+  bare.command_line.clear();
+  bare.ending = {"error", 61, "Disk\nfull \xff", "Disk full"};
+  std::vector<RunReport> reports = {sample_report(), several, bare};
+  for (const HostileText& hostile : hostile_texts()) reports.push_back(hostile_report(hostile.text));
+  for (const RunReport& report : reports) {
+    const std::string text = json_report(report);
+    EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
+  }
+}
+
 }  // namespace

@@ -96,6 +96,18 @@ descendant() {
   return 1
 }
 
+# hold_still PID: stops process PID and returns once it is seen stopped, so
+# that a write under way when the signal came has ended.
+hold_still() {
+  local i
+  kill -STOP "$1"
+  for ((i = 0; i < 500; i++)); do
+    [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == T ]] && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
 # expect_bad_options: for each line "WORDS|MESSAGE" on standard input, a
 # run of `vn /D:C /N:3 WORDS` on $work/c ends with status 2 and MESSAGE on
 # standard error, draws nothing and makes no test file ($test_file).
