@@ -22,12 +22,11 @@ held() {
     timeout 120 "$VN_BIN" /D:C "$@"
 }
 
-# The passes that meet the file an earlier pass left: all but the first of
-# each group, which makes the file anew. Their names from a report.
-held /N:3 --export-json "$work/names.json" </dev/null >/dev/null
-reading_tests=$(jq -c '.tests as $t | [range(1; $t | length) | select($t[.].group == $t[. - 1].group)
-  | $t[.].name]' "$work/names.json")
-expect_equal "passes that meet an earlier file" 7 "$(jq length <<<"$reading_tests")"
+# The passes that meet the file an earlier pass left, from the table: all
+# but the first of each group, which makes the file anew.
+reading_tests=$(pass_table | awk -F'|' '$4 == "yes" { print $1 }' | jq -R . | jq -sc .)
+expect_equal "passes that meet an earlier file" "$(pass_table | awk -F'|' 'p == $2 { print $1 } { p = $2 }')" \
+  "$(jq -r '.[]' <<<"$reading_tests")"
 
 # --- The stream is byte for byte the same with every option.
 held /N:300 </dev/null >"$work/plain.txt"

@@ -67,7 +67,7 @@ grep -o '<rect [^>]*>' "$work/dom.html" | sed -E 's/.* width="([0-9.]+)".*/\1/' 
 paste "$work/bar_names.txt" "$work/bar_widths.txt" >"$work/bars.txt"
 grep -o '<tr data-test="[^"]*"' "$work/dom.html" | sed 's/<tr data-test="//; s/"$//' >"$work/rows.txt"
 jq -r '.tests[].name' "$work/r.json" >"$work/names.txt"
-expect_equal "tests in the report" 9 "$(wc -l <"$work/names.txt")"
+expect_equal "tests in the report" "$(pass_count)" "$(wc -l <"$work/names.txt")"
 expect_equal "table rows" "$(cat "$work/names.txt")" "$(cat "$work/rows.txt")"
 expect_equal "bars" "$(cat "$work/names.txt")" "$(cat "$work/bar_names.txt")"
 expect_bars_on_axis "$work/dom.html" "$work/r.json"

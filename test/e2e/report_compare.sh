@@ -58,7 +58,7 @@ cmp -s md3.txt cmp.md || fail "the Markdown file differs from standard output"
 expect_equal "JSON reports" '["c.json","e.json","c.json"]' "$(jq -c '[.reports[].file]' cmp.json)"
 expect_equal "JSON speedup of the same report" "[1]" \
   "$(jq -c '[.rows[].results[2].ratio.speedup] | unique' cmp.json)"
-expect_equal "CSV rows" $((1 + 12 * 3)) "$(wc -l <cmp.csv)"
+expect_equal "CSV rows" $((1 + ($(pass_count) + 3) * 3)) "$(wc -l <cmp.csv)"
 grep -q '<svg' cmp.html || fail "no chart in the HTML"
 
 # --- A report of other settings and one that lacks tests; cache settings.
@@ -173,7 +173,7 @@ chrome --dump-dom "file://$work/out/page.html" >dom.html || fail "the browser di
 # test<TAB>report<TAB>width of each bar as rendered.
 grep -o '<rect [^>]*>' dom.html |
   sed -E 's/.*data-test="([^"]*)" data-report="([0-9]+)".* width="([0-9.]+)".*/\1\t\2\t\3/' >bars.txt
-expect_equal "bars" $((9 * 2)) "$(wc -l <bars.txt)"
+expect_equal "bars" $(($(pass_count) * 2)) "$(wc -l <bars.txt)"
 # Each bar's width is its rate on the axis the chart's svg states (linear
 # from 0, or logarithmic between two powers of ten), an axis that reaches
 # the highest figure the chart shows: a rate, or the top of a whisker.
@@ -192,7 +192,7 @@ while IFS=$'\t' read -r test report width; do
   awk -v a="$width" -v b="$want" 'BEGIN { exit !((a - b) ^ 2 < 0.01) }' ||
     fail "bar of $test in report $report: width $width, rate gives $want on a $scale axis"
 done <bars.txt
-expect_equal "whiskers" 9 "$(grep -c '<line class="whisker" data-test=' dom.html)"
+expect_equal "whiskers" "$(pass_count)" "$(grep -c '<line class="whisker" data-test=' dom.html)"
 shot="${VN_TOOLS_DIR:-$work}/comparison_screenshot.png"
 rm -f "$shot"
 chrome --screenshot="$shot" "file://$work/out/page.html" >/dev/null || fail "no screenshot"

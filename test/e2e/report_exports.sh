@@ -48,7 +48,7 @@ all_passes=$(jq -c '[.tests[] | {name, group}]' "$work/names.json")
 all_tests=$(jq -c '[.[].name]' <<<"$all_passes")
 records_25=$(jq -c '[to_entries[] | {key: .value.name, value: [25, 25, 25, 25, 3, 3, 24, 22, 50][.key]}]
   | from_entries' <<<"$all_passes")
-expect_equal "passes of a whole run" 9 "$(jq 'length' <<<"$all_passes")"
+expect_equal "passes of a whole run" "$(pass_table | cut -d"|" -f1,2)" "$(jq -r '.[] | "\(.name)|\(.group)"' <<<"$all_passes")"
 for mode in "" /S /R; do
   name="mode ${mode:-default}"
   held /D:C /N:25 $mode </dev/null >"$work/plain.txt"
@@ -191,7 +191,7 @@ expect_equal "files beside the report" "old r.json" "$(ls "$work/reports" | LC_A
 held /D:C /N:5 --export-json - </dev/null >"$work/report.txt" 2>"$work/beside.txt"
 held /D:C /N:5 </dev/null >"$work/plain.txt"
 cmp -s "$work/beside.txt" "$work/plain.txt" || fail "-: standard error is not the stream, unchanged"
-expect_equal "-: the report alone" 9 "$(jq '.tests | length' "$work/report.txt")"
+expect_equal "-: the report alone" "$(pass_count)" "$(jq '.tests | length' "$work/report.txt")"
 
 # --- A break during a quiet pass: the tests that finished, none after.
 rm -f "$test_file"

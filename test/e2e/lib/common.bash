@@ -123,6 +123,15 @@ expect_bad_options() {
   done
 }
 
+# pass_table: the program's table of passes, a line per pass in run order
+# (NAME|GROUP|ROW|MEETS_EARLIER_FILE, test/e2e/tools/vn_pass_table.cpp);
+# pass_count [GROUP]: how many passes it has (in GROUP), so that no test
+# counts them itself.
+pass_table() { "${VN_TOOLS_DIR:?VN_TOOLS_DIR names the build folder}/vn_pass_table"; }
+pass_count() {
+  pass_table | awk -F'|' -v group="${1:-}" 'group == "" || $2 == group { n++ } END { print n + 0 }'
+}
+
 # jq_problems NAME FILE FILTER [jq options...]: FILTER yields a list of
 # problems (texts); each one fails.
 jq_problems() {
