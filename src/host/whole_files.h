@@ -5,8 +5,9 @@
 #include <string>
 
 // The largest file read_whole_file takes: above the size of a report of
-// a thousand runs, so that a device, a wrong name or a made-up file cannot
-// fill the memory.
+// a thousand runs (a run keeps its latency's percentiles only; each test's
+// timeline, with --timeline, is the one thing that makes it larger), so
+// that a device, a wrong name or a made-up file cannot fill the memory.
 inline constexpr std::size_t kWholeFileLimit = std::size_t{64} << 20;
 
 // Reads the file at `path` into `text`. Returns empty, or why it could not
