@@ -12,10 +12,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "clock/clock.h"
-#include "clock/random_generator.h"
 #include "console/console.h"
 #include "console/silent_console.h"
 #include "files/channel_table.h"
@@ -26,11 +26,9 @@
 #include "files/record_channels.h"
 #include "host/posix_file_host.h"
 #include "host/stream_display.h"
-#include "workload/ordered_reads.h"
-#include "workload/random_file_passes.h"
-#include "workload/random_read_write.h"
+#include "workload/pass_table.h"
+#include "workload/run_context.h"
 #include "workload/run_settings.h"
-#include "workload/sequential_group.h"
 
 namespace {
 
@@ -106,8 +104,12 @@ struct NullRun {
   }
   NullFileHost host;
   RunSettings settings;
-  RunReadings readings;
-  RandomGenerator generator;
+  RunContext context;
+
+  // The passes `kinds` as the run frame makes them without --latency.
+  void run_passes(std::initializer_list<PassKind> kinds) {
+    for (PassKind kind : kinds) pass_row(kind).plain(settings, context);
+  }
 };
 
 // Runs `loop` once per benchmark iteration over kRecords records, on the
@@ -136,33 +138,33 @@ void BM_SequentialGroup(benchmark::State& state) {
   run_loop(state, [](NullRun& run) {
     open_file(run.settings.test_file_name, 1, 34, kModeOutput);
     run.host.expect_lines();
-    run_sequential_group(run.settings, run.readings);
+    run.run_passes({PassKind::kSequentialWrite, PassKind::kSequentialRead});
+    delete_file(run.settings.test_file_name);
   });
 }
 BENCHMARK(BM_SequentialGroup)->Arg(0)->Arg(1);
 
 void BM_RecordCreation(benchmark::State& state) {
-  run_loop(state, [](NullRun& run) { run_random_file_creation(run.settings, run.readings); });
+  run_loop(state, [](NullRun& run) { run.run_passes({PassKind::kRandomFileCreation}); });
 }
 BENCHMARK(BM_RecordCreation)->Arg(0)->Arg(1);
 
 void BM_SteppingPasses(benchmark::State& state) {
-  run_loop(state, [](NullRun& run) { run_stepping_tests(run.settings); });
+  run_loop(state, [](NullRun& run) {
+    run.run_passes({PassKind::kSteppingBy1, PassKind::kSteppingBy10, PassKind::kWriteBy10});
+  });
 }
 BENCHMARK(BM_SteppingPasses)->Arg(0)->Arg(1);
 
 void BM_CrescendoAndButterfly(benchmark::State& state) {
   run_loop(state, [](NullRun& run) {
-    run_crescendo_read_test(run.settings);
-    run_butterfly_read_test(run.settings);
+    run.run_passes({PassKind::kCrescendoRead, PassKind::kButterflyRead});
   });
 }
 BENCHMARK(BM_CrescendoAndButterfly)->Arg(0)->Arg(1);
 
 void BM_RandomReadWrite(benchmark::State& state) {
-  run_loop(state, [](NullRun& run) {
-    run_random_read_write_test(run.settings, run.readings, run.generator);
-  });
+  run_loop(state, [](NullRun& run) { run.run_passes({PassKind::kRandomReadWrite}); });
 }
 BENCHMARK(BM_RandomReadWrite)->Arg(0)->Arg(1);
 

@@ -1,5 +1,10 @@
 // The 24-bit linear congruential generator the random read/write test draws
 // its record numbers from. Inline: the test steps it twice for every record.
+// The test re-seeds it from the clock before every record, not once: that is
+// how its record numbers are meant to follow the time of day. The seed
+// leaves the low 8 bits of the state as the last draws left them, so draws
+// within one clock reading still differ (the pair repeats every 128
+// records while the reading stands still).
 #pragma once
 
 #include <bit>

@@ -75,24 +75,6 @@ void read_drive_facts(const std::string& directory, DriveFacts& facts) {
   }
 }
 
-std::optional<std::string> device_counters_file(const std::string& sys_root, unsigned major,
-                                                unsigned minor) {
-  const std::string file = sys_root + "/dev/block/" + std::to_string(major) + ":" +
-                           std::to_string(minor) + "/stat";
-  if (::access(file.c_str(), R_OK) != 0) return std::nullopt;
-  return file;
-}
-
-std::optional<std::string> device_counters_file(const std::string& directory) {
-  const std::optional<std::string> path = real_path(directory);
-  if (!path) return std::nullopt;
-  const std::optional<std::string> table = file_text("/proc/self/mountinfo");
-  if (!table) return std::nullopt;
-  const std::optional<MountEntry> mount = mount_holding(*table, *path);
-  if (!mount) return std::nullopt;
-  return device_counters_file("/sys", mount->major, mount->minor);
-}
-
 SystemFacts read_system_facts() {
   utsname names{};
   if (::uname(&names) != 0) return {};

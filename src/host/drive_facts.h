@@ -19,16 +19,5 @@ void read_drive_facts(const std::string& directory, DriveFacts& facts);
 void read_block_device(const std::string& sys_root, unsigned major, unsigned minor,
                        DriveFacts& facts);
 
-// The counters file of the block device that holds directory `directory`:
-// /sys/dev/block/MAJOR:MINOR/stat of its mount's device (a partition's own,
-// not its disk's), when the device shows one; nullopt for a file system
-// without a block device (tmpfs, overlay) or a directory that does not
-// exist.
-std::optional<std::string> device_counters_file(const std::string& directory);
-
-// The same for device `major`:`minor` under `sys_root`.
-std::optional<std::string> device_counters_file(const std::string& sys_root, unsigned major,
-                                                unsigned minor);
-
 // The kernel's name and release, and the machine (uname).
 SystemFacts read_system_facts();

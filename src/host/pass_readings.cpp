@@ -57,6 +57,21 @@ std::optional<DeviceCounters> read_device_counters(const std::string& file) {
   return parse_device_counters(std::string_view(buffer, *size));
 }
 
+std::optional<DeviceCounters> read_device_counters(const std::vector<std::string>& files) {
+  if (files.empty()) return std::nullopt;
+  DeviceCounters sum;
+  for (const std::string& file : files) {
+    const std::optional<DeviceCounters> one = read_device_counters(file);
+    if (!one) return std::nullopt;
+    sum.reads += one->reads;
+    sum.read_bytes += one->read_bytes;
+    sum.writes += one->writes;
+    sum.write_bytes += one->write_bytes;
+    sum.busy_milliseconds += one->busy_milliseconds;
+  }
+  return sum;
+}
+
 std::optional<ProcessIo> parse_process_io(std::string_view text) {
   std::optional<std::uint64_t> read_bytes;
   std::optional<std::uint64_t> write_bytes;

@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/pass_readings.h"
 
-// The counters in the block device's stat file `file` (device_counters_file,
-// host/drive_facts.h).
+// The counters in the block device's stat file `file` (host/counted_devices.h).
 std::optional<DeviceCounters> read_device_counters(const std::string& file);
+// The sum of the counters in `files` (a btrfs file system's devices);
+// nullopt for none, or when one cannot be read.
+std::optional<DeviceCounters> read_device_counters(const std::vector<std::string>& files);
 // The text of such a file: read requests, merges, sectors and
 // milliseconds, then the same for writes, requests in flight, busy
 // milliseconds, ... (sectors of 512 bytes). Needs the first ten fields.

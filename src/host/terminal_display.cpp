@@ -70,6 +70,9 @@ class TerminalDisplay final : public Display, public BellListener {
       setcchar(&glyphs_[code], text, A_NORMAL, 0, nullptr);
     }
     alternate_screen_ = !terminfo_string("smcup").empty() && !terminfo_string("rmcup").empty();
+    // At its greatest size now: the end of the run, perhaps with no memory
+    // left, makes no allocation.
+    if (alternate_screen_) final_text_.reserve(kScreenRows * (3 * kScreenColumns + 2));
     live_display = this;
   }
 
@@ -153,7 +156,7 @@ class TerminalDisplay final : public Display, public BellListener {
     int lines = LINES;
     endwin();
     terminal_restore_clear(kRestoreDisplaySlot);
-    const std::string last = alternate_screen_ ? final_rows_text(rows) : cursor_below(rows, lines);
+    const std::string& last = alternate_screen_ ? final_rows_text(rows) : cursor_below(rows, lines);
     write_fully(fd_, last.data(), last.size());
   }
 
@@ -227,8 +230,9 @@ class TerminalDisplay final : public Display, public BellListener {
 
   // The rows that stay on screen, written again after the terminal left its
   // alternate screen: trailing blanks trimmed, each ending in CR LF.
-  std::string final_rows_text(int rows) const {
-    std::string text;
+  const std::string& final_rows_text(int rows) {
+    std::string& text = final_text_;
+    text.clear();
     for (int r = 0; r < rows; ++r) {
       const std::uint8_t* cells = screen_.cells[r];
       int length = kScreenColumns;
@@ -248,11 +252,12 @@ class TerminalDisplay final : public Display, public BellListener {
 
   // Where the screen stays in place: the cursor to column 1 below the rows
   // that stay, scrolling one row when they reach the bottom.
-  static std::string cursor_below(int rows, int lines) {
-    if (lines <= 0) return {};
-    std::string text = terminfo_cursor_address(std::min(rows, lines - 1), 0);
-    if (rows >= lines) text += "\r\n";
-    return text;
+  const std::string& cursor_below(int rows, int lines) {
+    final_text_.clear();
+    if (lines <= 0) return final_text_;
+    final_text_ = terminfo_cursor_address(std::min(rows, lines - 1), 0);
+    if (rows >= lines) final_text_ += "\r\n";
+    return final_text_;
   }
 
   ScreenModel& screen_;
@@ -273,6 +278,7 @@ class TerminalDisplay final : public Display, public BellListener {
   cchar_t glyphs_[256];
   std::uint8_t shown_[kScreenRows][kScreenColumns];
   bool row_valid_[kScreenRows] = {};
+  std::string final_text_;  // what finish writes
 };
 
 // Input flow control off, so that Ctrl+S and Ctrl+Q reach the program.

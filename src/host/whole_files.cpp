@@ -1,9 +1,11 @@
 #include "host/whole_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -19,10 +21,21 @@ std::string read_whole_file(const std::string& path, std::string& text) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::strerror(errno);
+  const std::string too_large = "larger than " + std::to_string(kWholeFileLimit >> 20) + " MiB";
+  // A regular file is refused by its size before it is read, and read into
+  // room made at once (a pipe's text grows as it comes).
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (static_cast<std::uint64_t>(status.st_size) > kWholeFileLimit) {
+      ::close(fd);
+      return too_large;
+    }
+    text.reserve(static_cast<std::size_t>(status.st_size) + kChunk);
+  }
   std::string problem;
   for (;;) {
     if (text.size() > kWholeFileLimit) {
-      problem = "larger than " + std::to_string(kWholeFileLimit >> 20) + " MiB";
+      problem = too_large;
       break;
     }
     const std::size_t had = text.size();

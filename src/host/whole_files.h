@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <string>
 
-// The largest file read_whole_file takes: far above any report's size, so
-// that a device or a wrong name cannot fill the memory.
-inline constexpr std::size_t kWholeFileLimit = std::size_t{256} << 20;
+// The largest file read_whole_file takes: above the size of a report of
+// a thousand runs (a run keeps its latency's percentiles only; each test's
+// timeline, with --timeline, is the one thing that makes it larger), so
+// that a device, a wrong name or a made-up file cannot fill the memory.
+inline constexpr std::size_t kWholeFileLimit = std::size_t{64} << 20;
 
 // Reads the file at `path` into `text`. Returns empty, or why it could not
-// ("No such file or directory", "Is a directory", "larger than 256 MiB").
+// ("No such file or directory", "Is a directory", "larger than 64 MiB").
 std::string read_whole_file(const std::string& path, std::string& text);

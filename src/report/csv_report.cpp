@@ -9,8 +9,8 @@ namespace {
 void add_row(std::string& csv, const RunReport& report, const std::string& name,
              const ReportRow& row) {
   csv += csv_field(name);
-  for (const ReportColumn& column : report_columns()) {
-    if (column.csv_name && column_shown(column, report)) csv += ',' + csv_field(machine_cell(column, row));
+  for (const ReportColumn* column : shown_columns(report, &ReportColumn::csv_name)) {
+    csv += ',' + csv_field(machine_cell(*column, row));
   }
   csv += "\r\n";
 }
@@ -29,8 +29,8 @@ std::string csv_field(const std::string& field) {
 
 std::string csv_report(const RunReport& report) {
   std::string csv = "name";
-  for (const ReportColumn& column : report_columns()) {
-    if (column.csv_name && column_shown(column, report)) csv += std::string(",") + column.csv_name;
+  for (const ReportColumn* column : shown_columns(report, &ReportColumn::csv_name)) {
+    csv += std::string(",") + column->csv_name;
   }
   csv += "\r\n";
   for (const ReportPass& test : report.tests) add_row(csv, report, test.name, test_row(test));

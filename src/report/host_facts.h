@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct DriveFacts {
   std::optional<std::string> letter;         // the drive letter, upper case
@@ -17,6 +18,9 @@ struct DriveFacts {
   std::optional<std::uint64_t> free_bytes;   // available to the user
   std::optional<std::string> device_model;
   std::optional<bool> rotational;
+  // The block devices whose counters the tests' device_io adds up ("loop1";
+  // every device of a btrfs file system); empty without a block device.
+  std::vector<std::string> devices;
   // What kept other runs off the drive: "directory lock", "test file lock
   // (EACCES)", "none (ENOLCK)", ...; empty when no guard was tried.
   std::optional<std::string> guard;

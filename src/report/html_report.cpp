@@ -8,6 +8,7 @@
 #include "report/report_columns.h"
 #include "report/report_rates.h"
 #include "report/report_text.h"
+#include "report/timeline_report.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ std::string facts_list(const RunReport& report) {
   }
   std::string rotational = "unknown";
   if (drive.rotational) rotational = *drive.rotational ? "yes" : "no";
+  std::string devices = "none";
+  for (std::size_t i = 0; i < drive.devices.size(); ++i) {
+    devices = (i == 0 ? "" : devices + ", ") + html_escaped(drive.devices[i]);
+  }
   const std::pair<const char*, std::string> facts[] = {
       {"Directory", text_or_unknown(drive.directory)},
       {"File system", text_or_unknown(drive.file_system)},
@@ -75,6 +80,7 @@ std::string facts_list(const RunReport& report) {
       {"Free before", html_escaped(free)},
       {"Device", text_or_unknown(drive.device_model)},
       {"Rotational", rotational},
+      {"Device counters", devices},
       {"System", html_escaped(report.system.kernel + " " + report.system.machine)},
       {"Started", html_escaped(report.started)},
   };
@@ -90,20 +96,16 @@ std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
 // The cells of the row after its name: one per column the HTML shows.
 std::string figure_cells(const RunReport& report, const ReportRow& row) {
   std::string cells;
-  for (const ReportColumn& column : report_columns()) {
-    if (column.html_heading && column_shown(column, report)) {
-      cells += cell(html_escaped(people_cell(column, row)));
-    }
+  for (const ReportColumn* column : shown_columns(report, &ReportColumn::html_heading)) {
+    cells += cell(html_escaped(people_cell(*column, row)));
   }
   return cells;
 }
 
 std::string results_table(const RunReport& report) {
   std::string html = "<div class=\"table-box\">\n<table>\n<thead><tr><th>test</th>";
-  for (const ReportColumn& column : report_columns()) {
-    if (column.html_heading && column_shown(column, report)) {
-      html += std::string("<th>") + column.html_heading + "</th>";
-    }
+  for (const ReportColumn* column : shown_columns(report, &ReportColumn::html_heading)) {
+    html += std::string("<th>") + column->html_heading + "</th>";
   }
   html += "</tr></thead>\n<tbody>\n";
   for (const ReportPass& test : report.tests) {

@@ -26,7 +26,7 @@ double latency_percentile(const LatencyHistogram& histogram, double percentile) 
   return static_cast<double>(histogram.greatest());
 }
 
-std::optional<LatencySummary> latency_summary(const LatencyHistogram& histogram) {
+std::optional<LatencySummary> latency_percentiles(const LatencyHistogram& histogram) {
   if (histogram.count() == 0) return std::nullopt;
   LatencySummary summary;
   summary.count = histogram.count();
@@ -38,9 +38,22 @@ std::optional<LatencySummary> latency_summary(const LatencyHistogram& histogram)
   summary.p90 = microseconds(latency_percentile(histogram, 90));
   summary.p99 = microseconds(latency_percentile(histogram, 99));
   summary.p99_9 = microseconds(latency_percentile(histogram, 99.9));
+  summary.percentiles_only = true;
+  return summary;
+}
+
+std::optional<LatencySummary> latency_summary(const LatencyHistogram& histogram) {
+  std::optional<LatencySummary> summary = latency_percentiles(histogram);
+  if (!summary) return summary;
+  summary->percentiles_only = false;
+  std::size_t filled = 0;
+  for (int index = 0; index < LatencyHistogram::kBucketCount; ++index) {
+    filled += histogram.bucket_count(index) != 0;
+  }
+  summary->buckets.reserve(filled);
   for (int index = 0; index < LatencyHistogram::kBucketCount; ++index) {
     if (const std::uint64_t count = histogram.bucket_count(index)) {
-      summary.buckets.push_back(
+      summary->buckets.push_back(
           {microseconds(static_cast<double>(LatencyHistogram::bucket_lowest(index))),
            microseconds(static_cast<double>(LatencyHistogram::bucket_highest(index)) + 1), count});
     }

@@ -24,7 +24,11 @@ struct LatencySummary {
   double p99 = 0;
   double p99_9 = 0;
   double max = 0;
-  std::vector<LatencyBucket> buckets;  // the non-empty ones, shortest first
+  // The non-empty ones, shortest first; none in a run of a report of
+  // runs, which keeps its percentiles only (the report's test has the
+  // buckets of every run).
+  std::vector<LatencyBucket> buckets;
+  bool percentiles_only = false;
 };
 
 // The time (nanoseconds) below or at which `percentile` (0 to 100) of the
@@ -35,3 +39,6 @@ double latency_percentile(const LatencyHistogram& histogram, double percentile);
 
 // The summary; nullopt for an empty histogram.
 std::optional<LatencySummary> latency_summary(const LatencyHistogram& histogram);
+
+// The same without the buckets (percentiles_only): one run's of several.
+std::optional<LatencySummary> latency_percentiles(const LatencyHistogram& histogram);

@@ -10,10 +10,8 @@ namespace {
 void add_row(std::string& md, const RunReport& report, const std::string& name_cell,
              const ReportRow& row) {
   md += "| " + name_cell + " |";
-  for (const ReportColumn& column : report_columns()) {
-    if (column.markdown_heading && column_shown(column, report)) {
-      md += " " + markdown_escaped(people_cell(column, row)) + " |";
-    }
+  for (const ReportColumn* column : shown_columns(report, &ReportColumn::markdown_heading)) {
+    md += " " + markdown_escaped(people_cell(*column, row)) + " |";
   }
   md += "\n";
 }
@@ -29,11 +27,9 @@ std::string markdown_report(const RunReport& report) {
   // The name's column is aligned left, the figures right.
   std::string headings = "| test |";
   std::string rule = "|:---|";
-  for (const ReportColumn& column : report_columns()) {
-    if (column.markdown_heading && column_shown(column, report)) {
-      headings += std::string(" ") + column.markdown_heading + " |";
-      rule += "---:|";
-    }
+  for (const ReportColumn* column : shown_columns(report, &ReportColumn::markdown_heading)) {
+    headings += std::string(" ") + column->markdown_heading + " |";
+    rule += "---:|";
   }
   md += headings + "\n" + rule + "\n";
   for (const ReportPass& test : report.tests) {

@@ -1,6 +1,6 @@
 // What the host shows around one timed test, read just before and just
-// after its span, outside it: the counters of the block device that holds
-// the drive's directory, this process's own storage transfers and its use
+// after its span, outside it: the counters of the block devices behind the
+// drive's directory, this process's own storage transfers and its use
 // of the processor. The host fills these (host/pass_readings.h); the report
 // gives the differences over each test.
 #pragma once
@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-// From /sys/dev/block/MAJOR:MINOR/stat. Every process's transfers on the
-// device count.
+// From the stat files in /sys of the devices behind the drive, added up
+// (host/counted_devices.h). Every process's transfers on them count.
 struct DeviceCounters {
   std::uint64_t reads = 0;  // read requests completed
   std::uint64_t read_bytes = 0;

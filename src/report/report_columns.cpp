@@ -154,7 +154,7 @@ std::string plain_text(const CellValue& value) {
 
 }  // namespace
 
-std::span<const ReportColumn> report_columns() { return kColumns; }
+namespace {
 
 bool column_shown(const ReportColumn& column, const RunReport& report) {
   switch (column.shown) {
@@ -164,6 +164,16 @@ bool column_shown(const ReportColumn& column, const RunReport& report) {
     case ColumnShown::kWithSeveralRuns: return report.runs.size() > 1;
   }
   return false;
+}
+
+}  // namespace
+
+std::vector<const ReportColumn*> shown_columns(const RunReport& report, ColumnHeading heading) {
+  std::vector<const ReportColumn*> columns;
+  for (const ReportColumn& column : kColumns) {
+    if (column.*heading && column_shown(column, report)) columns.push_back(&column);
+  }
+  return columns;
 }
 
 std::string machine_cell(const ReportColumn& column, const ReportRow& row) {

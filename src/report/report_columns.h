@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "report/run_report.h"
 
@@ -46,12 +46,13 @@ struct ReportColumn {
   CellValue (*value)(const ReportRow& row);
 };
 
-// Every column, in the order the tables give them.
-std::span<const ReportColumn> report_columns();
+// A writer's heading of a column: &ReportColumn::csv_name,
+// &ReportColumn::markdown_heading or &ReportColumn::html_heading.
+using ColumnHeading = const char* ReportColumn::*;
 
-// Whether the column is shown in the report's tables (--latency, several
-// runs).
-bool column_shown(const ReportColumn& column, const RunReport& report);
+// The columns of one writer's table for `report`, in order: those it has a
+// heading for and that the report's settings show (--latency, several runs).
+std::vector<const ReportColumn*> shown_columns(const RunReport& report, ColumnHeading heading);
 
 // The cell as the CSV gives it: counts as digits, a flag as "true" or
 // "false", figures as exact_number; empty for no value. Not yet quoted.

@@ -115,8 +115,6 @@ std::string differences(const SavedReport& first, const SavedReport& other) {
          workload_phrase(settings_of(first)) + ")";
 }
 
-// The report as a note names it: its host's name, else its file.
-std::string report_name(const SavedReport& report) { return report.host_name.value_or(report.file); }
 
 // "Against the median of the 3 reports, beyond 1.5x either way: b.json in
 // Sequential write (2.00x) and Overall (1.60x); c.json in ..." or "...: none."
@@ -140,6 +138,8 @@ std::string outlier_note(const Comparison& comparison) {
 }
 
 }  // namespace
+
+std::string report_name(const SavedReport& report) { return report.host_name.value_or(report.file); }
 
 std::optional<double> saved_mib_per_second(const SavedResult& result, double seconds) {
   if (result.total || result.bytes == 0 || !(seconds > 0)) return std::nullopt;

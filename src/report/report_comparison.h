@@ -67,6 +67,9 @@ std::string median_phrase(const RatioToMedian& ratio);
 // report's header line names it.
 std::string cache_setting(const SavedReport& report);
 
+// The report as a note names it: its host's name, else its file.
+std::string report_name(const SavedReport& report);
+
 // The column heading of a report: its host's name where it has one
 // ("alpha"), else "C: /srv/data, cache: default, 5 runs (c.json)".
 std::string report_heading(const SavedReport& report);

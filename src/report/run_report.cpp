@@ -3,28 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <utility>
 
 #include "base/error_number.h"
+#include "workload/pass_table.h"
 
 namespace {
-
-struct PassLabel {
-  const char* name;
-  const char* group;
-};
-
-// By PassKind: the screen's labels without their colons and blanks.
-constexpr PassLabel kPassLabels[kPassKindCount] = {
-    {"Sequential write", "sequential"},
-    {"Sequential read", "sequential"},
-    {"Random file Creation", "random"},
-    {"Stepping-by-1", "random"},
-    {"Stepping-by-10", "random"},
-    {"Write-by-10", "random"},
-    {"Crescendo Read", "random"},
-    {"Butterfly Read", "random"},
-    {"Random Read/Write", "random"},
-};
 
 double seconds_of(std::int64_t nanoseconds) { return static_cast<double>(nanoseconds) / 1e9; }
 
@@ -37,10 +21,10 @@ std::optional<ReportTotal> total_of(const TotalMeasure& total) {
 }
 
 ReportPass test_of(const PassMeasure& measure) {
-  const PassLabel& label = kPassLabels[static_cast<int>(measure.kind)];
+  const PassRow& row = pass_row(measure.kind);
   ReportPass test;
-  test.name = label.name;
-  test.group = label.group;
+  test.name = row.report_name;
+  test.group = group_row(row.group).report_name;
   test.seconds_shown = measure.seconds_shown;
   test.seconds = seconds_of(measure.nanoseconds);
   test.records = measure.records;
@@ -48,7 +32,9 @@ ReportPass test_of(const PassMeasure& measure) {
   test.reads = measure.transfers.reads;
   test.writes = measure.transfers.writes;
   test.positionings = measure.transfers.positionings;
-  if (measure.latency != nullptr) test.latency = latency_summary(*measure.latency);
+  // A run's percentiles; the report's test gets the buckets of every run
+  // (add_merged_latency).
+  if (measure.latency != nullptr) test.latency = latency_percentiles(*measure.latency);
   if (measure.timeline != nullptr) test.timeline = report_timeline(*measure.timeline);
   return test;
 }
@@ -66,6 +52,7 @@ ReportEnding ending_of(const RunEnding& ending) {
 
 ReportRun run_of_measures(const RunMeasures& measures) {
   ReportRun run;
+  run.tests.reserve(static_cast<std::size_t>(measures.test_count));  // each run is kept
   for (int i = 0; i < measures.test_count; ++i) run.tests.push_back(test_of(measures.tests[i]));
   run.sequential_total = total_of(measures.sequential);
   run.random_total = total_of(measures.random);
@@ -139,7 +126,8 @@ void combine_runs(RunReport& report) {
 
 }  // namespace
 
-const char* test_name(PassKind kind) { return kPassLabels[static_cast<int>(kind)].name; }
+// The table's names are literals, so their text ends in a null.
+const char* test_name(PassKind kind) { return pass_row(kind).report_name.data(); }
 
 double setting_value(float value) {
   char text[32];
@@ -150,8 +138,21 @@ double setting_value(float value) {
 
 ReportRun report_run(const RunMeasures& measures) { return run_of_measures(measures); }
 
-RunReport make_run_report(const RunSettings& settings, const std::vector<ReportRun>& runs,
-                          const RunEnding& ending) {
+// Each test's latency from `merged`, the histograms of all the runs of its
+// kind, with their buckets.
+void add_merged_latency(RunReport& report, const PassHistograms& merged) {
+  for (int k = 0; k < kPassKindCount; ++k) {
+    const auto kind = static_cast<PassKind>(k);
+    for (ReportPass& test : report.tests) {
+      if (test.name == test_name(kind) && test.latency) {
+        test.latency = latency_summary(merged[static_cast<std::size_t>(k)]);
+      }
+    }
+  }
+}
+
+RunReport make_run_report(const RunSettings& settings, std::vector<ReportRun> runs,
+                          const RunEnding& ending, const PassHistograms* merged) {
   RunReport report;
   report.settings.drive = settings.drive_letter;
   report.settings.record_count = setting_value(settings.record_count);
@@ -161,13 +162,20 @@ RunReport make_run_report(const RunSettings& settings, const std::vector<ReportR
   report.settings.cold = settings.cold;
   report.settings.write_through = settings.write_through;
   report.settings.latency = settings.latency;
-  report.runs = runs;
+  report.runs = std::move(runs);
   if (!report.runs.empty()) combine_runs(report);
+  if (merged != nullptr) add_merged_latency(report, *merged);
   report.ending = ending_of(ending);
   return report;
 }
 
 RunReport make_run_report(const RunSettings& settings, const RunMeasures& measures,
                           const RunEnding& ending) {
-  return make_run_report(settings, std::vector<ReportRun>{report_run(measures)}, ending);
+  RunReport report =
+      make_run_report(settings, std::vector<ReportRun>{report_run(measures)}, ending, nullptr);
+  for (int i = 0; i < measures.test_count && i < static_cast<int>(report.tests.size()); ++i) {
+    const LatencyHistogram* latency = measures.tests[static_cast<std::size_t>(i)].latency;
+    if (latency != nullptr) report.tests[static_cast<std::size_t>(i)].latency = latency_summary(*latency);
+  }
+  return report;
 }

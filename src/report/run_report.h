@@ -14,9 +14,10 @@
 #include "report/latency_summary.h"
 #include "report/pass_readings.h"
 #include "report/run_spread.h"
-#include "report/timeline_report.h"
+#include "report/timeline_summary.h"
 #include "workload/run_settings.h"
 #include "workload/pass_measures.h"
+#include "workload/run_context.h"
 
 struct ReportSettings {
   std::string drive;  // the drive as given
@@ -102,9 +103,12 @@ struct RunReport {
 
 // The settings, tests, totals and ending of the counted runs `runs` (one
 // without --runs; none when the run ended in a warm-up run), `ending` the
-// last run's; the caller adds the times, the command line and the facts.
-RunReport make_run_report(const RunSettings& settings, const std::vector<ReportRun>& runs,
-                          const RunEnding& ending);
+// last run's; with --latency, `merged` holds every counted run's
+// histograms added up per test, whose percentiles and buckets the tests
+// get (each run keeps its own percentiles). The caller adds the times,
+// the command line and the facts.
+RunReport make_run_report(const RunSettings& settings, std::vector<ReportRun> runs,
+                          const RunEnding& ending, const PassHistograms* merged);
 
 // One run's tests (their latency included) and totals; the caller adds the
 // readings around each test.
@@ -114,8 +118,9 @@ ReportRun report_run(const RunMeasures& measures);
 RunReport make_run_report(const RunSettings& settings, const RunMeasures& measures,
                           const RunEnding& ending);
 
-// The test's name as the reports give it: the screen's label without its
-// colon and blanks ("Sequential write").
+// The test's name as the reports give it, from the table of passes
+// (workload/pass_table.h): the screen's label without its colon and blanks
+// ("Sequential write").
 const char* test_name(PassKind kind);
 
 // A single-precision setting as the number its shortest text names (0.4f

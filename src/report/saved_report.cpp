@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report/json_report.h"
+#include "report/report_outline.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ std::string ending_of(const Json& document) {
   return text;
 }
 
-void read_document(const Json& document, SavedReport& report) {
+void read_document(const Json& document, std::size_t run_count, SavedReport& report) {
   if (!document.is_object()) throw Unfit{"is not a Vantrel report"};
   const Json* format = optional_member(document, "format");
   if (format == nullptr || *format != "vantrel-report") throw Unfit{"is not a Vantrel report"};
@@ -158,7 +159,7 @@ void read_document(const Json& document, SavedReport& report) {
   }
   if (const Json* runs = optional_member(document, "runs")) {
     if (!runs->is_array()) unfit("runs is not a list");
-    report.runs = static_cast<int>(runs->size());
+    report.runs = static_cast<int>(run_count);
   }
   report.ending = ending_of(document);
 }
@@ -169,19 +170,13 @@ std::string read_saved_report(std::string_view text, const std::string& file,
                               SavedReport& report) {
   report = SavedReport{};
   report.file = file;
-  Json document;
-  try {
-    document = Json::parse(text);
-  } catch (const Json::exception& error) {
-    // A syntax error, or a number beyond the double range. nlohmann's
-    // text: "[json.exception.parse_error.101] parse error at line 1, ..."
-    std::string what = error.what();
-    const std::size_t start = what.find("] ");
-    if (start != std::string::npos) what.erase(0, start + 2);
-    return "is not JSON (" + what + ")";
+  // Only what the comparison reads is kept of the text.
+  ReportOutline outline;
+  if (const std::string problem = read_report_outline(text, outline); !problem.empty()) {
+    return problem;
   }
   try {
-    read_document(document, report);
+    read_document(outline.document, outline.run_count, report);
   } catch (const Unfit& problem) {
     return problem.why;
   }

@@ -8,48 +8,13 @@
 #include "report/html_page.h"
 #include "report/report_text.h"
 
-ReportTimeline report_timeline(const PassTimeline& timeline) {
-  ReportTimeline report;
-  report.slice_microseconds = timeline.width_microseconds();
-  for (int i = 0; i < timeline.used(); ++i) {
-    const TimelineSlice& slice = timeline.slice(i);
-    TimelineReportSlice out;
-    out.start_microseconds = i * report.slice_microseconds;
-    out.operations = slice.operations;
-    out.bytes = slice.bytes;
-    if (slice.operations > 0) {
-      out.mean_microseconds =
-          static_cast<double>(slice.sum_ns) / static_cast<double>(slice.operations) / 1000.0;
-      out.max_microseconds = static_cast<double>(slice.max_ns) / 1000.0;
-    }
-    report.slices.push_back(out);
-  }
-  return report;
-}
-
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-Json or_null(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
 std::string optional_number(const std::optional<double>& value) {
   return value ? exact_number(*value) : "";
 }
 
 }  // namespace
-
-Json timeline_json(const ReportTimeline& timeline) {
-  Json slices = Json::array();
-  for (const TimelineReportSlice& slice : timeline.slices) {
-    slices.push_back(Json{{"start_microseconds", slice.start_microseconds},
-                          {"operations", slice.operations},
-                          {"bytes", slice.bytes},
-                          {"mean_microseconds", or_null(slice.mean_microseconds)},
-                          {"max_microseconds", or_null(slice.max_microseconds)}});
-  }
-  return Json{{"slice_microseconds", timeline.slice_microseconds}, {"slices", slices}};
-}
 
 std::string timeline_csv_header() {
   return "test,slice_microseconds,start_microseconds,operations,bytes,mean_microseconds,"

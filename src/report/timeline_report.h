@@ -1,39 +1,11 @@
-// A test's timeline (--timeline) as the reports give it: the slice width
-// and per slice its start from the test's start, its operations, bytes, and
-// the mean and greatest time of its operations in microseconds (none for a
-// slice without an operation). Written into the JSON report per test, into
-// a CSV of its own (--export-timeline-csv) and drawn in the HTML page.
+// A test's timeline (--timeline, report/timeline_summary.h) as the reports
+// give it: written into the JSON report per test, into a CSV of its own
+// (--export-timeline-csv) and drawn in the HTML page.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "workload/pass_timeline.h"
-
-struct TimelineReportSlice {
-  std::int64_t start_microseconds = 0;
-  std::uint64_t operations = 0;
-  std::uint64_t bytes = 0;
-  std::optional<double> mean_microseconds;  // none without an operation
-  std::optional<double> max_microseconds;
-};
-
-struct ReportTimeline {
-  std::int64_t slice_microseconds = 1;
-  std::vector<TimelineReportSlice> slices;  // from the test's start to its end
-};
-
-// The slices in use of `timeline`.
-ReportTimeline report_timeline(const PassTimeline& timeline);
-
-// {"slice_microseconds": W, "slices": [{"start_microseconds", "operations",
-// "bytes", "mean_microseconds", "max_microseconds"}, ...]}, the times null
-// in a slice without an operation.
-nlohmann::ordered_json timeline_json(const ReportTimeline& timeline);
+#include "report/timeline_summary.h"
 
 // The header of the timeline CSV and one row per slice of test `name`
 // (CRLF line ends, as the run's CSV).

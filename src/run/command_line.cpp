@@ -159,9 +159,6 @@ void take_option(CommandWords& words, const ProgramOption& option, bool& given,
 // needs, and --quiet with no drive given, as no prompt can ask for one.
 void check_options_together(CommandWords& words, const std::vector<bool>& given) {
   const std::span<const ProgramOption> options = program_options();
-  if (words.compare && !words.tail.empty()) {
-    note_problem(words, "--compare runs no test: leave out " + words.tail);
-  }
   for (std::size_t k = 0; k < options.size(); ++k) {
     if (!given[k]) continue;
     const std::string name = options[k].name;
@@ -171,6 +168,11 @@ void check_options_together(CommandWords& words, const std::vector<bool>& given)
     if (!words.compare && options[k].use == OptionUse::kComparison) {
       note_problem(words, name + " goes with --compare");
     }
+  }
+  // After them: a report named after a run option joined the tail, and
+  // the fault is the option, not the report.
+  if (words.compare && !words.tail.empty()) {
+    note_problem(words, "--compare runs no test: leave out " + words.tail);
   }
   for (std::size_t k = 0; k < options.size(); ++k) {
     const char* needs = options[k].needs;

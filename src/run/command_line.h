@@ -2,6 +2,7 @@
 // the command tail into the run settings.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,8 @@ struct CommandWords {
   bool compare = false;
   std::vector<std::string> compare_files;
   double outlier_ratio = 1.5;  // --outlier-ratio R (1 to 100), with --compare
+  // --fail-slower PERCENT (0 to 1000), with --compare: status 1 past it.
+  std::optional<double> fail_slower_percent;
   // An option the program cannot take, as one line for the user: an export
   // option without FILE, an option given twice, or an unknown "--" option.
   // Empty when every option is good.

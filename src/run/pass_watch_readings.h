@@ -9,22 +9,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "report/run_report.h"
 #include "workload/run_settings.h"
 #include "workload/pass_measures.h"
 
 // Sets the test file's open options (--write-through, and with --cold no
-// read-ahead for random access), makes the latency histograms (--latency)
-// and installs the watch when --cold or `reports` ask for it. Called once
+// read-ahead for random access) and installs the watch when --cold or `reports` ask for it. Called once
 // the settings are settled, before the first test.
 void prepare_pass_watch(const RunSettings& settings, bool reports);
 
-// Finds the counters file of the block device that holds the drive's
-// directory `directory` (host/drive_facts.h), for the readings; called with
-// the drive's facts, before the first test. Without it, or without such a
-// device, the device's readings are empty.
-void find_device_counters(const std::string& directory);
+// Finds the block devices behind the drive's directory `directory`
+// (host/counted_devices.h), whose counters the readings add up, and returns
+// their names; called with the drive's facts, before the first test.
+// Without it, or without such a device, the device's readings are empty.
+std::vector<std::string> find_device_counters(const std::string& directory);
+
+// True once a reading found no memory: the watch reads no more, and no
+// report is to be written.
+bool pass_readings_out_of_memory();
 
 // Adds to each of the run's `tests` what the watch read around it;
 // `measures` gives the tests' kinds in the same order.

@@ -38,7 +38,8 @@ constexpr HelpEntry kExitStatuses[] = {
     {"2", "a bad option: nothing was run"},
     {"5 to 76", "the run ended in that error number"},
     {"1", "standard output or a report could not be written, or the"},
-    {"", "start-up failed (\"Out of memory\")"},
+    {"", "start-up failed (\"Out of memory\"); --fail-slower: a later"},
+    {"", "report slower than the first past the threshold"},
     {"128+n", "a break by signal n (130 Ctrl+C, 131 Ctrl+\\, 143 SIGTERM,"},
     {"", "129 SIGHUP); 130 also for Ctrl+C read as a key"},
 };

@@ -111,6 +111,15 @@ constexpr ProgramOption kOptions[] = {
      .help = "with --compare: the outliers' ratio to the median\n"
              "(1 to 100, default 1.5)",
      .take = [](CommandWords& w, Values, double r) { w.outlier_ratio = r; }},
+    {.name = "--fail-slower",
+     .value = OptionValue::kPercent,
+     .value_name = "PERCENT",
+     .lowest = 0,
+     .highest = 1000,
+     .use = OptionUse::kComparison,
+     .help = "with --compare: status 1 when a later report is slower\n"
+             "than the first by more than PERCENT (0 to 1000)",
+     .take = [](CommandWords& w, Values, double percent) { w.fail_slower_percent = percent; }},
     {.name = "--help",
      .repeatable = true,
      .help = "this help",

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,15 +11,18 @@
 #include "host/report_files.h"
 #include "host/write_fully.h"
 #include "host/whole_files.h"
+#include "report/comparison_gate.h"
 #include "report/comparison_writers.h"
 #include "report/report_comparison.h"
 #include "report/saved_report.h"
+#include "run/run_endings.h"
 #include "run/user_message.h"
 
 namespace {
 
 constexpr int kBadInputStatus = 2;
 constexpr int kUnwrittenStatus = 1;
+constexpr int kSlowerStatus = 1;  // --fail-slower: a later report is slower past the threshold
 
 std::string comparison_text(ExportFormat format, const Comparison& comparison) {
   switch (format) {
@@ -30,6 +34,9 @@ std::string comparison_text(ExportFormat format, const Comparison& comparison) {
   }
   return "";
 }
+
+// True once a signal that ends the program has come.
+bool signal_ended() { return ending_signal_waiting() != 0; }
 
 int refuse(const std::string& problem) {
   tell_user("--compare: " + problem);
@@ -65,9 +72,8 @@ std::string read_reports(const std::vector<std::string>& names, std::vector<Save
   return "";
 }
 
-}  // namespace
-
-int compare_saved_reports(const CommandWords& words) {
+// The comparison, its export files prepared into `files`: the exit status.
+int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
   if (words.compare_files.size() < 2) {
     return refuse(words.compare_files.empty() ? "no report named; it compares two or more"
                                               : "only " + words.compare_files[0] +
@@ -76,7 +82,7 @@ int compare_saved_reports(const CommandWords& words) {
   // The export files are proved first, as before a run, and given up
   // again when a report cannot be compared; none may replace a report
   // compared.
-  std::vector<ReportFile> files;
+  files.reserve(words.exports.size());
   for (const ExportTarget& target : words.exports) {
     ReportFile& file = files.emplace_back();
     std::string problem = prepare_report_file(target.file, file);
@@ -96,6 +102,10 @@ int compare_saved_reports(const CommandWords& words) {
     discard_all(files);
     return refuse(problem);
   }
+  if (signal_ended()) {
+    discard_all(files);
+    return kUnwrittenStatus;
+  }
   const Comparison comparison = compare_reports(std::move(reports), words.outlier_ratio);
   int status = 0;
   if (reports_on_standard_output(words)) {
@@ -111,14 +121,43 @@ int compare_saved_reports(const CommandWords& words) {
       status = kUnwrittenStatus;
     }
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  // As after a run: a signal that ends the program lets the export being
+  // written finish or be given up, and no further one is begun.
+  ReportCalls calls;
+  calls.ended = signal_ended;
+  calls.tell = [](const std::string& line) { tell_user(line); };
+  for (std::size_t i = 0; i < files.size() && !signal_ended(); ++i) {
     const ExportTarget& target = words.exports[i];
-    const std::string failure = write_report_file(files[i], comparison_text(target.format, comparison));
+    const std::string failure =
+        write_report_file(files[i], comparison_text(target.format, comparison), calls);
+    if (files[i].given_up) break;
     if (!failure.empty()) {
       tell_user(std::string(export_option_name(target.format)) + ": could not write " +
                 target.file + ": " + failure);
       status = kUnwrittenStatus;
     }
   }
+  discard_all(files);
+  if (words.fail_slower_percent) {
+    const double percent = *words.fail_slower_percent;
+    const std::vector<SlowerResult> slower = results_slower_than_first(comparison, percent);
+    for (const SlowerResult& result : slower) tell_user(slower_line(result, comparison, percent));
+    if (!slower.empty()) status = kSlowerStatus;
+  }
   return status;
+}
+
+}  // namespace
+
+int compare_saved_reports(const CommandWords& words) {
+  std::vector<ReportFile> files;
+  try {
+    return compare_into(words, files);
+  } catch (const std::bad_alloc&) {
+    // The exports not yet written are given up, their temporary files
+    // removed.
+    discard_all(files);
+    tell_out_of_memory();
+    return kUnwrittenStatus;
+  }
 }

@@ -1,5 +1,8 @@
 #include "run/report_exports.h"
 
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "base/program_end.h"
@@ -31,6 +34,10 @@ struct PlannedExports {
   int warmup = 0;
   int runs_asked = 1;
   std::vector<ReportRun> runs;  // the counted runs made so far, with their readings
+  // With --latency, the counted runs' histograms added up per test as each
+  // run ends; a run keeps only its percentiles.
+  std::unique_ptr<PassHistograms> merged_latency;
+  bool out_of_memory = false;   // a run could not be kept: no report is written
 };
 
 PlannedExports& planned() {
@@ -49,72 +56,10 @@ std::string report_text(ExportFormat format, const RunReport& report) {
   return "";
 }
 
-}  // namespace
-
-std::string prepare_exports(const CommandWords& words) {
-  PlannedExports& exports = planned();
-  for (const ExportTarget& target : words.exports) {
-    ReportFile file;
-    const std::string problem = prepare_report_file(target.file, file);
-    if (!problem.empty()) {
-      discard_exports();
-      return std::string(export_option_name(target.format)) + ": " + problem;
-    }
-    exports.files.push_back(file);
-  }
-  exports.targets = words.exports;
-  exports.arguments = words.arguments;
-  exports.host_name = words.host_name;
-  exports.warmup = words.warmup;
-  exports.runs_asked = words.runs;
-  exports.started = local_time_now();
-  return "";
-}
-
-bool exports_planned() { return !planned().targets.empty(); }
-
-void note_drive_before_run(const RunSettings& settings) {
-  PlannedExports& exports = planned();
-  if (exports.targets.empty()) return;
-  exports.drive = DriveFacts{};
-  // Only a one-character drive text names a drive in the test file's name.
-  const std::string& letter = settings.drive_letter;
-  if (letter.size() != 1) return;
-  char upper = letter[0];
-  if (upper >= 'a' && upper <= 'z') upper = static_cast<char>(upper - 'a' + 'A');
-  if (upper < 'A' || upper > 'Z') return;
-  exports.drive.letter = std::string(1, upper);
-  if (const std::string* directory = mapped_directory(letter[0])) {
-    read_drive_facts(*directory, exports.drive);
-    find_device_counters(*directory);
-  }
-}
-
-void keep_run_for_report() {
-  PlannedExports& exports = planned();
-  if (exports.targets.empty()) return;
-  // The readings and the latency histograms are the run's own: the next
-  // run starts them anew.
-  ReportRun run = report_run(run_measures());
-  add_pass_readings(run.tests, run_measures());
-  exports.runs.push_back(std::move(run));
-}
-
-void discard_exports() {
-  PlannedExports& exports = planned();
-  for (ReportFile& file : exports.files) discard_report_file(file);
-  exports.files.clear();
-  exports.targets.clear();
-}
-
-bool write_exports() {
-  PlannedExports& exports = planned();
-  if (exports.targets.empty()) return true;
-  if (run_ending().usage_shown) {
-    discard_exports();
-    return true;
-  }
-  RunReport report = make_run_report(run_settings(), exports.runs, run_ending());
+// Writes each report in turn; false when one could not be written.
+bool write_planned_exports(PlannedExports& exports) {
+  RunReport report = make_run_report(run_settings(), std::move(exports.runs), run_ending(),
+                                     exports.merged_latency.get());
   report.settings.runs = exports.runs_asked;
   report.settings.warmup = exports.warmup;
   report.started = exports.started;
@@ -147,4 +92,126 @@ bool write_exports() {
   // FILE is left as it was.
   for (; next < exports.files.size(); ++next) discard_report_file(exports.files[next]);
   return all_written;
+}
+
+void merge_latency(PlannedExports& exports, const RunMeasures& measures) {
+  for (int i = 0; i < measures.test_count; ++i) {
+    const PassMeasure& test = measures.tests[static_cast<std::size_t>(i)];
+    if (test.latency == nullptr) continue;
+    if (!exports.merged_latency) exports.merged_latency = std::make_unique<PassHistograms>();
+    (*exports.merged_latency)[static_cast<std::size_t>(test.kind)].add(*test.latency);
+  }
+}
+
+// Out of memory for what the reports keep: none is written, and no
+// further run is made.
+void give_up_reports(PlannedExports& exports) {
+  exports.out_of_memory = true;
+  std::vector<ReportRun>().swap(exports.runs);
+}
+
+}  // namespace
+
+std::string prepare_exports(const CommandWords& words) {
+  PlannedExports& exports = planned();
+  // A library that ends the process itself (the terminal's, out of
+  // memory) leaves no temporary report file behind either.
+  static const bool discarded_at_exit = std::atexit(discard_exports) == 0;
+  (void)discarded_at_exit;
+  // Room made first: a prepared file is never lost to a failed allocation.
+  exports.files.reserve(words.exports.size());
+  for (const ExportTarget& target : words.exports) {
+    ReportFile& file = exports.files.emplace_back();
+    const std::string problem = prepare_report_file(target.file, file);
+    if (!problem.empty()) {
+      discard_exports();
+      return std::string(export_option_name(target.format)) + ": " + problem;
+    }
+  }
+  exports.targets = words.exports;
+  exports.arguments = words.arguments;
+  exports.host_name = words.host_name;
+  exports.warmup = words.warmup;
+  exports.runs_asked = words.runs;
+  exports.started = local_time_now();
+  return "";
+}
+
+bool exports_planned() { return !planned().targets.empty(); }
+
+namespace {
+
+void note_drive(PlannedExports& exports, const RunSettings& settings) {
+  exports.drive = DriveFacts{};
+  // Only a one-character drive text names a drive in the test file's name.
+  const std::string& letter = settings.drive_letter;
+  if (letter.size() != 1) return;
+  char upper = letter[0];
+  if (upper >= 'a' && upper <= 'z') upper = static_cast<char>(upper - 'a' + 'A');
+  if (upper < 'A' || upper > 'Z') return;
+  exports.drive.letter = std::string(1, upper);
+  if (const std::string* directory = mapped_directory(letter[0])) {
+    read_drive_facts(*directory, exports.drive);
+    exports.drive.devices = find_device_counters(*directory);
+  }
+}
+
+}  // namespace
+
+void note_drive_before_run(const RunSettings& settings) {
+  PlannedExports& exports = planned();
+  if (exports.targets.empty() || exports.out_of_memory) return;
+  try {
+    note_drive(exports, settings);
+  } catch (const std::bad_alloc&) {
+    give_up_reports(exports);
+  }
+}
+
+bool keep_run_for_report(const RunMeasures& measures) {
+  PlannedExports& exports = planned();
+  if (pass_readings_out_of_memory()) give_up_reports(exports);
+  if (exports.out_of_memory) return false;
+  if (exports.targets.empty()) return true;
+  // The report keeps a summary of the histograms and timelines, not the
+  // measures' pointers into the run's context, which ends with the run.
+  try {
+    ReportRun run = report_run(measures);
+    add_pass_readings(run.tests, measures);
+    exports.runs.push_back(std::move(run));
+    merge_latency(exports, measures);
+  } catch (const std::bad_alloc&) {
+    give_up_reports(exports);
+    return false;
+  }
+  return true;
+}
+
+void give_up_reports_for_memory() { give_up_reports(planned()); }
+
+void discard_exports() {
+  PlannedExports& exports = planned();
+  for (ReportFile& file : exports.files) discard_report_file(file);
+  exports.files.clear();
+  exports.targets.clear();
+}
+
+bool write_exports() {
+  PlannedExports& exports = planned();
+  if (run_ending().usage_shown) {
+    discard_exports();
+    return true;
+  }
+  if (pass_readings_out_of_memory()) give_up_reports(exports);
+  if (exports.targets.empty() && !exports.out_of_memory) return true;
+  try {
+    if (!exports.out_of_memory) return write_planned_exports(exports);
+  } catch (const std::bad_alloc&) {
+  }
+  // The reports not yet written are given up, their temporary files
+  // removed.
+  std::vector<ReportRun>().swap(exports.runs);
+  discard_exports();
+  tell_out_of_memory();
+  return false;
 }

@@ -10,6 +10,8 @@
 #include "run/command_line.h"
 #include "workload/run_settings.h"
 
+struct RunMeasures;
+
 // Keeps the reports asked for in `words` and the command line, and notes
 // the time the program started. Each report's file is prepared now
 // (host/report_files.h: a temporary file made in its final directory).
@@ -31,8 +33,14 @@ bool exports_planned();
 void note_drive_before_run(const RunSettings& settings);
 
 // Keeps the measures of the run that just ended for the report, when a
-// report was asked for: each counted run of --runs, in turn.
-void keep_run_for_report();
+// report was asked for: each counted run of --runs, in turn. False when
+// there was no memory to keep it: then no further run should be made, and
+// write_exports writes no report but says "Out of memory".
+bool keep_run_for_report(const RunMeasures& measures);
+
+// Out of memory for a run's own measuring (its context): no report is
+// written, and write_exports says "Out of memory".
+void give_up_reports_for_memory();
 
 // Writes each report asked for, in the order given, after the run has ended
 // and the console has been given back; after the usage screen it writes
@@ -41,5 +49,7 @@ void keep_run_for_report();
 // program (run/run_endings.h: ending_signal_waiting) stops the writing:
 // the report being written is given up or finished within the bounded
 // wait (host/report_files.h), no later one is begun and each FILE not
-// begun is left as it was. False when one could not be written.
+// begun is left as it was. Out of memory, the reports not yet written are
+// given up (their temporary files removed) and "Out of memory" is told on
+// standard error. False when one could not be written.
 bool write_exports();

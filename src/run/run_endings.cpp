@@ -18,6 +18,7 @@
 #include "workload/run_settings.h"
 #include "workload/bench_file.h"
 #include "workload/pass_measures.h"
+#include "workload/run_context.h"
 
 namespace {
 
@@ -127,9 +128,9 @@ int ending_signal_waiting() {
   return breaking_signal(signals);
 }
 
-void finish_run() {
+void finish_run(RunContext& run) {
   const RunSettings& settings = run_settings();
-  const RunReadings& readings = run_readings();
+  const RunReadings& readings = run.readings;
   close_test_file();
   const std::int64_t end_ns = monotonic_nanoseconds();
   const std::int32_t overall = seconds_since(readings.run_start);
@@ -138,7 +139,7 @@ void finish_run() {
   print_text_at(15, 50, "Overall: ");
   print_long_at(15, 60, overall);
   print_text_at(15, 70, "seconds");
-  note_total(run_measures().overall, overall, readings.run_start_ns, end_ns);
+  note_total(run.measures.overall, overall, readings.run_start_ns, end_ns);
   print_text_at(17, 5, "Deleting test file . . .");
   if (settings.test_mode != "S") delete_test_file(settings);
   print_text_at(17, 5, blank_run(50));

@@ -6,6 +6,8 @@
 // console back and writes the reports.
 #pragma once
 
+struct RunContext;
+
 // The break action that start-up registers for check_break
 // (base/break_check.h). A break or SIGTERM closes every channel, shows
 // "*Break*" and ends as abnormal_end does (SIGTERM without the key wait);
@@ -26,8 +28,8 @@ int ending_signal_waiting();
 // Closes the file, shows the Overall time, deletes the test file (unless
 // test_mode is "S", where the sequential group has deleted it), shows
 // "----- Test complete -----" and ends the program with status 0, the
-// cursor at the start of row 20.
-[[noreturn]] void finish_run();
+// cursor at the start of row 20. The Overall time is noted in `run`.
+[[noreturn]] void finish_run(RunContext& run);
 
 // Closes all files, shows "Hit any key to return to system" and waits for a
 // key (only when both input and output are a terminal), then ends the

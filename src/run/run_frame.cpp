@@ -7,20 +7,18 @@
 #include "base/version.h"
 #include "clock/clock.h"
 #include "clock/monotonic_clock.h"
-#include "clock/random_generator.h"
 #include "console/console.h"
 #include "files/drive_lock.h"
 #include "run/author_credit.h"
 #include "run/report_exports.h"
 #include "run/run_endings.h"
 #include "run/user_message.h"
-#include "workload/ordered_reads.h"
-#include "workload/random_file_passes.h"
-#include "workload/random_read_write.h"
-#include "workload/run_settings.h"
-#include "workload/sequential_group.h"
 #include "workload/bench_file.h"
+#include "workload/pass_measures.h"
+#include "workload/pass_table.h"
 #include "workload/pass_watch.h"
+#include "workload/run_context.h"
+#include "workload/run_settings.h"
 
 namespace {
 
@@ -60,23 +58,72 @@ void choose_drive(RunSettings& settings) {
   settings.test_file_name = settings.drive_letter + kTestFileRoot;
 }
 
-void run_random_access_group(const RunSettings& settings, RunReadings& readings) {
-  // Fresh for each run, as at the program's start: its seeding from the
-  // clock keeps the state's low bits, so a repeated run (--runs) draws the
-  // records a lone run would.
-  RandomGenerator generator;
-  run_random_file_creation(settings, readings);
-  run_stepping_tests(settings);
-  run_crescendo_read_test(settings);
-  run_butterfly_read_test(settings);
-  run_random_read_write_test(settings, readings, generator);
+// The first pass of `group` in the table.
+constexpr const PassRow& first_pass(PassGroup group) {
+  for (const PassRow& pass : kPassTable) {
+    if (pass.group == group) return pass;
+  }
+  return kPassTable[0];
+}
+
+// The start readings of a group's first pass and, straight after them, of
+// the group; the watch's before_pass for that pass has run.
+void take_group_start(RunReadings& readings, std::int32_t& group_start,
+                      std::int64_t& group_start_ns) {
+  readings.first_pass_start = start_reading();
+  readings.first_pass_start_ns = monotonic_nanoseconds();
+  group_start = start_reading();
+  group_start_ns = monotonic_nanoseconds();
+}
+
+// The passes of `group`, in the table's order, each as the settings ask.
+void run_group_passes(PassGroup group, const RunSettings& settings, RunContext& run) {
+  for (const PassRow& pass : kPassTable) {
+    if (pass.group == group) pass_function(pass, settings)(settings, run);
+  }
+}
+
+// The group's total since `start`, shown on the row of its last pass, and
+// noted in `total`.
+void show_group_total(PassGroup group, std::int32_t start, std::int64_t start_ns,
+                      TotalMeasure& total) {
+  const std::int64_t end_ns = monotonic_nanoseconds();
+  const std::int32_t seconds = seconds_since(start);
+  const GroupRow& names = group_row(group);
+  constexpr int kColumn = 50;
+  const int row = total_row(group);
+  if (!names.heading.empty()) print_text_at(row - 1, kColumn, names.heading);
+  print_text_at(row, kColumn, names.total_label);
+  print_long_at(row, 60, seconds);
+  print_text_at(row, 70, "seconds");
+  note_total(total, seconds, start_ns, end_ns);
+}
+
+// The sequential write, the read, the file's deletion and the group's
+// total; the write was started before the file was opened for output.
+void run_sequential_group(const RunSettings& settings, RunContext& run) {
+  run_group_passes(PassGroup::kSequential, settings, run);
+  delete_test_file(settings);
+  show_group_total(PassGroup::kSequential, run.readings.sequential_start,
+                   run.readings.sequential_start_ns, run.measures.sequential);
+}
+
+// The creation and every later pass, started with random_group_start, and
+// the group's total.
+void run_random_access_group(const RunSettings& settings, RunContext& run) {
+  RunReadings& readings = run.readings;
+  watch_before_pass(first_pass(PassGroup::kRandom).kind);
+  take_group_start(readings, readings.random_group_start, readings.random_group_start_ns);
+  run_group_passes(PassGroup::kRandom, settings, run);
+  show_group_total(PassGroup::kRandom, readings.random_group_start,
+                   readings.random_group_start_ns, run.measures.random);
 }
 
 }  // namespace
 
-void run_tests() {
+void run_tests(RunContext& run) {
   RunSettings& settings = run_settings();
-  RunReadings& readings = run_readings();
+  RunReadings& readings = run.readings;
   show_settings_block(settings);
   print_text_at(1, 45, title_text());
   choose_drive(settings);
@@ -92,23 +139,20 @@ void run_tests() {
   remove_leftover_test_file(settings);
   // The sequential write starts with these readings: what runs before a
   // test runs first.
-  if (settings.test_mode != "R") watch_before_pass(PassKind::kSequentialWrite);
+  if (settings.test_mode != "R") watch_before_pass(first_pass(PassGroup::kSequential).kind);
   // The time spent at the prompt is part of no result.
   readings.run_start = start_reading();
   readings.run_start_ns = monotonic_nanoseconds();
-  readings.write_start = start_reading();
-  readings.write_start_ns = monotonic_nanoseconds();
-  readings.sequential_start = start_reading();
-  readings.sequential_start_ns = monotonic_nanoseconds();
+  take_group_start(readings, readings.sequential_start, readings.sequential_start_ns);
   // Opened for output in every mode: the file is made anew.
   open_test_file_for_output(settings);
   place_cursor(1, 5);
   print_text("Testing drive: ", false);
   print_text(settings.drive_letter, true);
   if (settings.test_mode != "R") {
-    run_sequential_group(settings, readings);
-    if (settings.test_mode == "S") finish_run();
+    run_sequential_group(settings, run);
+    if (settings.test_mode == "S") finish_run(run);
   }
-  run_random_access_group(settings, readings);
-  finish_run();
+  run_random_access_group(settings, run);
+  finish_run(run);
 }

@@ -4,7 +4,10 @@
 // (run/run_endings.h).
 #pragma once
 
-// Runs the whole benchmark on the settled run settings and ends the program
-// through finish_run. Every failure raises its error to the error trap.
-[[noreturn]] void run_tests();
+struct RunContext;
+
+// Runs the whole benchmark on the settled run settings, its readings and
+// measures in `run`, and ends the program through finish_run. Every failure
+// raises its error to the error trap.
+[[noreturn]] void run_tests(RunContext& run);
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 #include "base/break_check.h"
@@ -22,6 +23,7 @@
 #include "host/write_fully.h"
 #include "run/command_line.h"
 #include "run/error_trap.h"
+#include "run/memory_reserve.h"
 #include "run/plain_help.h"
 #include "run/report_comparison_run.h"
 #include "run/report_exports.h"
@@ -30,12 +32,14 @@
 #include "run/pass_watch_readings.h"
 #include "run/user_message.h"
 #include "workload/run_settings.h"
-#include "workload/pass_measures.h"
+#include "workload/run_context.h"
 
 namespace {
 
 constexpr char kVersionLine[] = "Vantrel v" VN_VERSION "\n";
 constexpr char kOutOfMemory[] = "Out of memory\n";
+// More than the terminal library takes to open the screen.
+constexpr std::size_t kConsoleRoomBytes = 256 * 1024;
 
 // Where the screen's text goes, and with it a start-up failure's line:
 // standard error once a report is known to go to standard output.
@@ -68,8 +72,9 @@ ConsoleOutput console_output(const CommandWords& words) {
                                            : ConsoleOutput::kStandardOutput;
 }
 
-// The steps of a run, from the disk reset to the end of the program.
-[[noreturn]] void start_run(const CommandWords& words) {
+// The steps of a run, from the disk reset to the end of the program, its
+// readings and measures in `run`.
+[[noreturn]] void start_run(const CommandWords& words, RunContext& run) {
   disk_reset();
   arm_error_trap();
   clear_screen();
@@ -78,12 +83,12 @@ ConsoleOutput console_output(const CommandWords& words) {
   settle_run_settings();
   settle_measuring_options(words);
   prepare_pass_watch(run_settings(), exports_planned());
-  run_tests();
+  run_tests(run);
 }
 
-[[noreturn]] void run_with_errors_handled(const CommandWords& words) {
+[[noreturn]] void run_with_errors_handled(const CommandWords& words, RunContext& run) {
   try {
-    start_run(words);
+    start_run(words, run);
   } catch (const RunError& error) {
     handle_run_error(error);
   } catch (const std::bad_alloc&) {
@@ -93,30 +98,52 @@ ConsoleOutput console_output(const CommandWords& words) {
 
 // One whole run as the switches set it, made as without --runs; the ending
 // it came to.
-ProgramEnd run_once(const CommandWords& words) {
+ProgramEnd run_once(const CommandWords& words, RunContext& run) {
   try {
-    run_with_errors_handled(words);
+    run_with_errors_handled(words, run);
   } catch (const ProgramEnd& ending) {
     return ending;
   }
+}
+
+// A run's context with its histograms (--latency) and timelines
+// (--timeline) into `context`; false when there was no memory for them.
+// The first is made before anything is drawn, so that too little memory
+// for them ends the program with "Out of memory" rather than the run with
+// error 14.
+bool context_made(const CommandWords& words, RunContext& context) {
+  try {
+    context = make_run_context(words.latency, words.timeline);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 // --warmup K and --runs N: K + N runs, each made as a lone run is (the
 // screen cleared and drawn afresh, the test file made and deleted), the
 // last N kept for the report. A run that does not complete (an error, a
 // break, the usage screen) ends the repetition, the runs kept so far and
-// its own finished tests in the report. The ending of the last run made.
-ProgramEnd run_repeatedly(const CommandWords& words) {
+// its own finished tests in the report; so does out of memory for a run's
+// context or for keeping a run, which then writes no report. The ending of
+// the last run made; `first` is the first run's context.
+ProgramEnd run_repeatedly(const CommandWords& words, RunContext first) {
   const int total = words.warmup + words.runs;
   ProgramEnd end{0};
   for (int run = 0; run < total; ++run) {
-    if (run > 0) {
-      // The drive answered at the first run's prompt stays the drive.
-      run_measures() = RunMeasures{};
-      run_ending() = RunEnding{};
+    // Each run its own readings, measures, histograms, timelines and
+    // generator; the settings stay (the drive answered at the first run's
+    // prompt stays the drive).
+    RunContext context;
+    if (run == 0) {
+      context = std::move(first);
+    } else if (!context_made(words, context)) {
+      give_up_reports_for_memory();
+      break;
     }
-    end = run_once(words);
-    if (run >= words.warmup) keep_run_for_report();
+    if (run > 0) run_ending() = RunEnding{};
+    end = run_once(words, context);
+    if (run >= words.warmup && !keep_run_for_report(context.measures)) break;
     if (run_ending().kind != EndKind::kComplete) break;
   }
   return end;
@@ -158,10 +185,12 @@ void plug_in_host() {
 }
 
 int run_program(int argc, char** argv) {
+  keep_memory_reserve();
   open_closed_standard_streams();
   plug_in_host();
   runtime_terminate = std::set_terminate(terminate_while_starting);
   CommandWords words;
+  RunContext first_context;
   try {
     words = read_command_words(argc, argv);
     if (console_output(words) != ConsoleOutput::kStandardOutput) screen_fd = STDERR_FILENO;
@@ -171,15 +200,29 @@ int run_program(int argc, char** argv) {
     if (words.answer == Answer::kHelp) return answer(plain_help());
     if (words.answer == Answer::kVersion) return answer(kVersionLine);
     if (!words.problem.empty()) return refuse_options(words.problem);
-    if (words.compare) return compare_saved_reports(words);
+    if (words.compare) {
+      // A break ends a comparison by its signal, as it ends a run.
+      install_signal_handlers();
+      const int status = compare_saved_reports(words);
+      if (const int signal = ending_signal_waiting(); signal != 0) end_by_signal(signal);
+      return status;
+    }
     std::setlocale(LC_CTYPE, "");
     prepare_clock();
     if (const std::string problem = prepare_exports(words); !problem.empty()) {
       return refuse_options(problem);
     }
+    if (!context_made(words, first_context)) {
+      discard_exports();
+      tell_out_of_memory();
+      return kFailedStatus;
+    }
     install_signal_handlers();
     load_drive_map();
     std::set_terminate(runtime_terminate);
+    // The terminal library ends the process with a line of its own when it
+    // finds no memory as it opens the screen: too little for it ends here.
+    prove_memory_room(kConsoleRoomBytes);
     open_console_on_host(console_output(words));
   } catch (const std::bad_alloc&) {
     discard_exports();
@@ -187,7 +230,7 @@ int run_program(int argc, char** argv) {
     return kFailedStatus;
   }
 
-  const ProgramEnd end = run_repeatedly(words);
+  const ProgramEnd end = run_repeatedly(words, std::move(first_context));
   close_console_on_host();
   tell_held_lines();
   const int status = status_after_run(end);

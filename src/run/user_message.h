@@ -19,6 +19,14 @@ inline void tell_user(std::string_view line) {
   write_fully(STDERR_FILENO, text.data(), text.size());
 }
 
+// "vn: Out of memory" on standard error, with no memory of its own: the
+// line of an allocation for the program's own options (the latency
+// histograms, a report, a comparison) that failed.
+inline void tell_out_of_memory() {
+  static constexpr char kLine[] = "vn: Out of memory\n";
+  write_fully(STDERR_FILENO, kLine, sizeof kLine - 1);
+}
+
 // True when a failure of standard output with `number` (an errno) is one to
 // tell: a reader that went (EPIPE) is no failure of the run's, and output
 // dropped as a break ended the program (EINTR) is told by the break.

@@ -5,10 +5,15 @@
 // time wide. Every time from 0 to 2^63 - 1 ns has a bucket; nothing is
 // allocated after construction. The count, sum, least and greatest time
 // are kept exactly besides.
+//
+// The buckets (57 KiB) are zeroed memory from calloc, so that a page of
+// them becomes the process's own only once an operation falls in it.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 class LatencyHistogram {
  public:
@@ -16,9 +21,10 @@ class LatencyHistogram {
   static constexpr int kBucketCount = 256 + (62 - 8 + 1) * kSubBuckets;
 
   // The bucket that holds `nanoseconds`.
+  // Without a branch: below 256 ns the power taken is 7, which leaves the
+  // time itself as the index.
   static constexpr int bucket_of(std::uint64_t nanoseconds) {
-    if (nanoseconds < 256) return static_cast<int>(nanoseconds);
-    const int power = 63 - __builtin_clzll(nanoseconds);  // 8 to 62
+    const int power = 63 - __builtin_clzll(nanoseconds | 255);  // 7 to 62
     return ((power - 7) << 7) + static_cast<int>(nanoseconds >> (power - 7));
   }
   // The least and the greatest time of bucket `index` (both included).
@@ -33,6 +39,12 @@ class LatencyHistogram {
     return bucket_lowest(index) + ((std::uint64_t{1} << shift) - 1);
   }
 
+  // Throws std::bad_alloc when there is no memory for the buckets.
+  LatencyHistogram()
+      : counts_(static_cast<std::uint64_t*>(std::calloc(kBucketCount, sizeof(std::uint64_t)))) {
+    if (!counts_) throw std::bad_alloc();
+  }
+
   // Adds one operation that took `nanoseconds` (a negative time counts as
   // 0). Inline: the timed loops call it once per operation with --latency.
   void record(std::int64_t nanoseconds) {
@@ -44,6 +56,19 @@ class LatencyHistogram {
     if (time > greatest_) greatest_ = time;
   }
 
+  // Adds every operation of `other`, as if each had been recorded here.
+  // Only the buckets that hold an operation are written to.
+  void add(const LatencyHistogram& other) {
+    if (other.count_ == 0) return;
+    for (std::size_t index = 0; index < static_cast<std::size_t>(kBucketCount); ++index) {
+      if (const std::uint64_t count = other.counts_[index]) counts_[index] += count;
+    }
+    count_ += other.count_;
+    sum_ += other.sum_;
+    if (other.least_ < least_) least_ = other.least_;
+    if (other.greatest_ > greatest_) greatest_ = other.greatest_;
+  }
+
   std::uint64_t count() const { return count_; }
   std::uint64_t sum() const { return sum_; }        // nanoseconds
   std::uint64_t least() const { return count_ > 0 ? least_ : 0; }  // 0 while empty
@@ -51,7 +76,10 @@ class LatencyHistogram {
   std::uint64_t bucket_count(int index) const { return counts_[static_cast<std::size_t>(index)]; }
 
  private:
-  std::array<std::uint64_t, kBucketCount> counts_{};
+  struct FreeCounts {
+    void operator()(std::uint64_t* counts) const { std::free(counts); }
+  };
+  std::unique_ptr<std::uint64_t[], FreeCounts> counts_;
   std::uint64_t count_ = 0;
   std::uint64_t sum_ = 0;
   std::uint64_t least_ = UINT64_MAX;

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "workload/bench_file.h"
 #include "workload/pass_measures.h"
+#include "workload/pass_table.h"
 #include "workload/timed_pass.h"
 
 namespace {
@@ -17,11 +18,17 @@ double half_way_index(const RunSettings& settings) {
   return std::trunc(static_cast<double>(settings.record_count) / 2);
 }
 
+}  // namespace
+
+// Each pass is a template over the per-operation reading (see TimedPass); the table of
+// passes holds both instances.
+
 template <bool kLatency>
-void run_crescendo(const RunSettings& settings) {
-  TimedPass<kLatency> test(PassKind::kCrescendoRead);
+void run_crescendo_read(const RunSettings& settings, RunContext& run) {
+  constexpr PassRow kPass = pass_row(PassKind::kCrescendoRead);
+  TimedPass<kLatency> test(kPass.kind, run);
   open_test_file_for_random(settings);
-  print_text_at(10, 5, "Processing Crescendo Read Test");
+  print_text_at(kPass.row, 5, "Processing Crescendo Read Test");
   test.start();
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
@@ -35,18 +42,19 @@ void run_crescendo(const RunSettings& settings) {
     falling -= 1;
   }
   const std::int32_t elapsed = test.stop();
-  print_text_at(10, 5, blank_run(70));
-  print_text_at(10, 5, "Crescendo Read :  ");
-  print_long_at(10, 30, elapsed);
+  print_text_at(kPass.row, 5, blank_run(70));
+  print_text_at(kPass.row, 5, kPass.label);
+  print_long_at(kPass.row, 30, elapsed);
   close_test_file();
   test.note(2 * loop_passes(1, half_way, 1));
 }
 
 template <bool kLatency>
-void run_butterfly(const RunSettings& settings) {
-  TimedPass<kLatency> test(PassKind::kButterflyRead);
+void run_butterfly_read(const RunSettings& settings, RunContext& run) {
+  constexpr PassRow kPass = pass_row(PassKind::kButterflyRead);
+  TimedPass<kLatency> test(kPass.kind, run);
   open_test_file_for_random(settings);
-  print_text_at(11, 5, "Processing Butterfly Read Test");
+  print_text_at(kPass.row, 5, "Processing Butterfly Read Test");
   test.start();
   std::string& buffer = read_buffer();
   const double half_way = half_way_index(settings);
@@ -61,24 +69,16 @@ void run_butterfly(const RunSettings& settings) {
     test.lap();
   }
   const std::int32_t elapsed = test.stop();
-  print_text_at(11, 5, blank_run(70));
-  print_text_at(11, 5, "Butterfly Read: ");
-  print_long_at(11, 30, elapsed);
+  print_text_at(kPass.row, 5, blank_run(70));
+  print_text_at(kPass.row, 5, kPass.label);
+  print_long_at(kPass.row, 30, elapsed);
   close_test_file();
   // The lower index runs from h - 1 down to 1 before the upper one can pass
   // record_count: h - 1 pairs.
   test.note(2 * loop_passes(2, half_way, 1));
 }
 
-}  // namespace
-
-// Each pass is a template over the per-operation reading (see TimedPass); these pick the
-// instance.
-
-void run_crescendo_read_test(const RunSettings& settings) {
-  settings.operations_timed() ? run_crescendo<true>(settings) : run_crescendo<false>(settings);
-}
-
-void run_butterfly_read_test(const RunSettings& settings) {
-  settings.operations_timed() ? run_butterfly<true>(settings) : run_butterfly<false>(settings);
-}
+template void run_crescendo_read<false>(const RunSettings&, RunContext&);
+template void run_crescendo_read<true>(const RunSettings&, RunContext&);
+template void run_butterfly_read<false>(const RunSettings&, RunContext&);
+template void run_butterfly_read<true>(const RunSettings&, RunContext&);

@@ -23,6 +23,8 @@ enum class PassKind : unsigned char {
   kButterflyRead,
   kRandomReadWrite,
 };
+// One row per kind in the table of passes (workload/pass_table.h), which
+// checks this count against the kinds.
 inline constexpr int kPassKindCount = 9;
 
 struct PassMeasure {
@@ -31,8 +33,12 @@ struct PassMeasure {
   std::int64_t nanoseconds = 0;  // monotonic, beside the shown span
   std::int64_t records = 0;      // lines or records; a read and a write count twice
   TransferCounts transfers;      // reads, writes and positionings of the test
-  const LatencyHistogram* latency = nullptr;  // its operations' times, with --latency
-  const PassTimeline* timeline = nullptr;     // its operations over time, with --timeline
+  // Its operations' times, with --latency: a histogram of the same run's
+  // context (workload/run_context.h).
+  const LatencyHistogram* latency = nullptr;
+  // Its operations over time, with --timeline: a timeline of the same run's
+  // context.
+  const PassTimeline* timeline = nullptr;
 };
 
 struct TotalMeasure {
@@ -49,24 +55,18 @@ struct RunMeasures {
   TotalMeasure overall;
 };
 
-// The run's one instance.
-RunMeasures& run_measures();
-
-// Appends a finished test: its shown seconds, its monotonic span from
-// `start_ns` to `end_ns`, its records, and the counted transfers made since
-// `before` was taken at its start.
-void note_pass(PassKind kind, std::int32_t seconds_shown, std::int64_t start_ns,
-               std::int64_t end_ns, std::int64_t records, const TransferCounts& before);
+// Appends a finished test to `measures`: its shown seconds, its monotonic
+// span from `start_ns` to `end_ns`, its records, the transfers it made and
+// its histogram (null without --latency) and timeline (null without
+// --timeline).
+void note_pass(RunMeasures& measures, PassKind kind, std::int32_t seconds_shown,
+               std::int64_t start_ns, std::int64_t end_ns, std::int64_t records,
+               const TransferCounts& transfers, const LatencyHistogram* latency,
+               const PassTimeline* timeline);
 
 // Sets a total that was shown.
 void note_total(TotalMeasure& total, std::int32_t seconds_shown, std::int64_t start_ns,
                 std::int64_t end_ns);
-
-// The histograms of the single operations' times (--latency), one per
-// test: made, empty, by prepare_latency_histograms before the run. Until
-// then latency_histogram gives null.
-void prepare_latency_histograms();
-LatencyHistogram* latency_histogram(PassKind kind);
 
 // How often a counting loop from `first` while not above `limit`, in steps of
 // `step` (whole), runs its body.

@@ -1,8 +1,5 @@
 #include "workload/pass_timeline.h"
 
-#include <memory>
-
-#include "workload/pass_measures.h"
 
 std::uint64_t PassTimeline::widen_to(std::uint64_t index) {
   while (index >= kSlices) {
@@ -36,22 +33,4 @@ int PassTimeline::used() const {
     if (slices_[static_cast<std::size_t>(i - 1)].operations > 0) return i;
   }
   return used;
-}
-
-namespace {
-
-std::unique_ptr<std::array<PassTimeline, kPassKindCount>>& timelines() {
-  static std::unique_ptr<std::array<PassTimeline, kPassKindCount>> made;
-  return made;
-}
-
-}  // namespace
-
-void prepare_pass_timelines() {
-  timelines() = std::make_unique<std::array<PassTimeline, kPassKindCount>>();
-}
-
-PassTimeline* pass_timeline(PassKind kind) {
-  if (!timelines()) return nullptr;
-  return &(*timelines())[static_cast<std::size_t>(kind)];
 }

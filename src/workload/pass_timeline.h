@@ -71,9 +71,3 @@ class PassTimeline {
   int covered_ = 0;  // the slices cover() reached
   std::uint64_t last_bytes_ = 0;
 };
-
-// The timelines of the run, one per test, made by prepare_pass_timelines
-// before the run (--timeline); until then pass_timeline gives null.
-enum class PassKind : unsigned char;
-void prepare_pass_timelines();
-PassTimeline* pass_timeline(PassKind kind);

@@ -2,12 +2,22 @@
 // step-by-1 read, step-by-10 read and step-by-10 write passes (rows 6 to 9).
 #pragma once
 
+#include "workload/run_context.h"
 #include "workload/run_settings.h"
 
-// Takes random_group_start, closes whatever is open (the empty output file
-// when the sequential group did not run), writes records 1 to record_count
-// and shows the time and the size. Leaves the file closed.
-void run_random_file_creation(const RunSettings& settings, RunReadings& readings);
+// Started by the run frame (first_pass_start, then random_group_start):
+// closes whatever is open (the empty output file when the sequential group
+// did not run), writes records 1 to record_count and shows the time and the
+// size. Leaves the file closed.
+template <bool kLatency>
+void run_random_file_creation(const RunSettings& settings, RunContext& run);
 
-// The three passes over one open of the record file; leaves it closed.
-void run_stepping_tests(const RunSettings& settings);
+// The three stepping passes share one open of the record file: the
+// step-by-1 read opens it before it starts, the step-by-10 write closes it
+// once it is noted.
+template <bool kLatency>
+void run_step_by_1_read(const RunSettings& settings, RunContext& run);
+template <bool kLatency>
+void run_step_by_10_read(const RunSettings& settings, RunContext& run);
+template <bool kLatency>
+void run_step_by_10_write(const RunSettings& settings, RunContext& run);

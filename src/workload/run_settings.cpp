@@ -4,8 +4,3 @@ RunSettings& run_settings() {
   static RunSettings settings;
   return settings;
 }
-
-RunReadings& run_readings() {
-  static RunReadings readings;
-  return readings;
-}

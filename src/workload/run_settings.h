@@ -6,6 +6,12 @@
 #include <string>
 
 struct RunSettings {
+  // The three numbers are single-precision reals, not integers, as the
+  // switches give them: a fraction or a negative value from /N: or /F: is
+  // kept, shown in the single-precision number format, and turned into a
+  // whole number only where one is needed (a record length, a record
+  // number). The loops count with whole numbers up to this limit (see
+  // sequential_group.cpp), which take the same values below 2^24.
   float record_count = 0;   // number of test records
   float sample_size = 0;    // characters of sample text per record
   float record_length = 0;  // sample_size + 2: bytes per line or record
@@ -25,17 +31,19 @@ struct RunSettings {
 
 // Start readings in whole seconds since midnight (see start_reading), each
 // with the monotonic clock read beside it (nanoseconds) for the report.
+// The run frame takes them: a group's first pass starts from the
+// first_pass_start taken just before its group's start.
 struct RunReadings {
   std::int32_t run_start = 0;           // the Overall time
-  std::int32_t write_start = 0;         // the sequential write
+  std::int32_t first_pass_start = 0;    // the sequential write, or the creation
   std::int32_t sequential_start = 0;    // the sequential group's total
   std::int32_t random_group_start = 0;  // the random-access group's total
   std::int64_t run_start_ns = 0;
-  std::int64_t write_start_ns = 0;
+  std::int64_t first_pass_start_ns = 0;
   std::int64_t sequential_start_ns = 0;
   std::int64_t random_group_start_ns = 0;
 };
 
-// The run's one instance of each.
+// The run's settings: the same for every run of --runs (the drive answered
+// at the first prompt stays the drive).
 RunSettings& run_settings();
-RunReadings& run_readings();

@@ -1,6 +1,7 @@
 // One timed test from its start to its note in the run's measures: the
-// transfer counts before it, its start and end readings on both clocks (the
-// whole seconds it shows and the monotonic span beside them), and the note.
+// transfer counts over its span, its start and end readings on both clocks
+// (the whole seconds it shows and the monotonic span beside them), and the
+// note.
 // Whatever a test measures besides belongs here, taken where the readings
 // are, so that no pass has to change for it: the installed PassWatch runs
 // just before the start readings and just after the end readings, outside
@@ -21,6 +22,7 @@
 #include "workload/pass_measures.h"
 #include "workload/pass_timeline.h"
 #include "workload/pass_watch.h"
+#include "workload/run_context.h"
 
 // Inline, and no member's address is passed on: the object then lives in
 // registers, not in memory, and the timed loop it surrounds keeps its own
@@ -34,12 +36,14 @@
 template <bool kLatency>
 class TimedPass {
  public:
-  // Takes the transfer counts: every transfer from here to note() is the
-  // test's.
-  explicit TimedPass(PassKind kind) : kind_(kind), before_(counted_transfers) {
+  // Takes the transfer counts: every transfer from here to stop() is the
+  // test's. The test is noted in `run`'s measures, its laps in `run`'s
+  // histogram and timeline, each where the run has one.
+  TimedPass(PassKind kind, RunContext& run)
+      : kind_(kind), before_(counted_transfers), measures_(&run.measures) {
     if constexpr (kLatency) {
-      histogram_ = latency_histogram(kind);
-      timeline_ = pass_timeline(kind);
+      histogram_ = run.histogram(kind);
+      timeline_ = run.timeline(kind);
     }
   }
 
@@ -76,27 +80,34 @@ class TimedPass {
 
   // The end readings: the monotonic clock, then the whole seconds since the
   // start reading (seconds_since), which it returns for the screen; then
-  // the watch's after_pass.
+  // the transfer counts and the watch's after_pass. A transfer after the
+  // span (the last line, written out by the size query after the
+  // sequential write) is no test's.
   std::int32_t stop() {
     end_ns_ = monotonic_nanoseconds();
     if constexpr (kLatency) {
       if (timeline_) timeline_->cover(end_ns_ - start_ns_);
     }
     elapsed_ = seconds_since(start_);
+    transfers_ = transfers_between(before_, counted_transfers);
     watch_after_pass(kind_);
     return elapsed_;
   }
 
   // Notes the test in the run's measures (note_pass) with `records` lines
-  // or records and the transfers since the counts were taken.
+  // or records and the transfers of its span.
   void note(std::int64_t records) const {
-    const TransferCounts before = before_;  // a copy: see above
-    note_pass(kind_, elapsed_, start_ns_, end_ns_, records, before);
+    // A copy: no member's address is passed on (see above).
+    const TransferCounts transfers = transfers_;
+    note_pass(*measures_, kind_, elapsed_, start_ns_, end_ns_, records, transfers, histogram_,
+              timeline_);
   }
 
  private:
   PassKind kind_;
   TransferCounts before_;
+  TransferCounts transfers_;
+  RunMeasures* measures_;
   std::int32_t start_ = 0;
   std::int64_t start_ns_ = 0;
   std::int64_t end_ns_ = 0;

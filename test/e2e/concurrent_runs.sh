@@ -34,7 +34,7 @@ start_and_hold() {
   first_pid=$!
   wait_for_test_file "$work/c" || fail "the first run made no test file"
   first_vn=$(descendant "$first_pid" vn) || first_vn=$first_pid
-  kill -STOP "$first_vn"
+  hold_still "$first_vn"
 }
 
 # Lets the held run go on and checks that it completed: status 0 and the

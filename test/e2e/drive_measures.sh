@@ -15,14 +15,18 @@ lib="$VN_SOURCE_DIR/test/e2e/lib"
 mkdir -p "$work/c"
 cd "$work/c"
 test_file="TEST\$\$VN.SPD"
-reading_tests='["Sequential read","Stepping-by-1","Stepping-by-10","Write-by-10","Crescendo Read",
-  "Butterfly Read","Random Read/Write"]'
 
 # The wall clock held at 10:00:00.00 UTC, the monotonic clock running.
 held() {
   TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 VN_DRIVE_C="$work/c" faketime -f '2026-12-22 10:00:00' \
     timeout 120 "$VN_BIN" /D:C "$@"
 }
+
+# The passes that meet the file an earlier pass left, from the table: all
+# but the first of each group, which makes the file anew.
+reading_tests=$(pass_table | awk -F'|' '$4 == "yes" { print $1 }' | jq -R . | jq -sc .)
+expect_equal "passes that meet an earlier file" "$(pass_table | awk -F'|' 'p == $2 { print $1 } { p = $2 }')" \
+  "$(jq -r '.[]' <<<"$reading_tests")"
 
 # --- The stream is byte for byte the same with every option.
 held /N:300 </dev/null >"$work/plain.txt"

@@ -258,6 +258,72 @@ kill -0 "$pid" 2>/dev/null || fail "busy drive: the first run ended"
 kill -TERM "$pid"
 wait "$pid"
 
+# --- Out of memory (ulimit -v), from the least address space the program
+# starts in at all to where a run of three with --latency and its report
+# fit: each limit ends with status 0 and the report, or status 1 and "vn:
+# Out of memory" on standard error (the start-up's own "Out of memory" on
+# standard output below the run's needs); never an abort, never a run's
+# error, never a temporary report file left. On the stream and on a
+# terminal (script), and for a comparison.
+# out_of_memory_case NAME REPORT: checks the case whose status is in
+# $status, its standard output in oom_out.txt and error in oom_err.txt.
+out_of_memory_case() {
+  local name=$1 report=$2 err out
+  err=$(cat oom_err.txt)
+  out=$(tr -d '\r' <oom_out.txt)
+  case "$status|$err" in
+    "0|") grep -q '"format": "vantrel-' "$report" || fail "$name: status 0 without a report"
+      ((fitted++)) ;;
+    "1|vn: Out of memory") [[ -e $report ]] && fail "$name: a report after Out of memory"; ((told++)) ;;
+    "1|") [[ $out == *"Out of memory"* ]] || fail "$name: status 1, nothing said"; ((started++)) ;;
+    *) fail "$name: status $status, standard error [$err]" ;;
+  esac
+  [[ -n $(ls -A | grep '^\.r\.') ]] && fail "$name: a temporary file was left: $(ls -A | grep '^\.r\.')"
+  rm -f r.json .r.*
+}
+# out_of_memory_over NAME STEP RUNNER: RUNNER KB at each limit from the
+# floor up to 6 MB above it, in steps of STEP KB; each case checked, and
+# the limits must reach from "vn: Out of memory" to a report.
+out_of_memory_over() {
+  local name=$1 step=$2 runner=$3 kb
+  fitted=0 told=0 started=0
+  for kb in $(seq "$floor" "$step" $((floor + 6000))); do
+    "$runner" "$kb"
+    status=$?
+    out_of_memory_case "$name, ulimit -v $kb" r.json
+  done
+  echo "out of memory $name from $floor KB: $started at start-up, $told told, $fitted fitted"
+  ((told > 0 && fitted > 0)) || fail "$name: the limits did not reach from out of memory to a report"
+}
+run_on_stream() {
+  (ulimit -v "$1" && exec "$VN_BIN" /D:C /N:1000 --runs 3 --latency --export-json r.json) \
+    </dev/null >oom_out.txt 2>oom_err.txt
+}
+run_on_terminal() {
+  script -qec "ulimit -v $1 && exec '$VN_BIN' /D:C /N:1000 --runs 3 --latency --export-json r.json 2>oom_err.txt" \
+    /dev/null </dev/null >oom_out.txt
+}
+compare_saved() {
+  (ulimit -v "$1" && exec "$VN_BIN" --compare saved.json saved.json --export-json r.json) \
+    </dev/null >oom_out.txt 2>oom_err.txt
+}
+floor=
+for kb in $(seq 2000 250 64000); do
+  if (ulimit -v "$kb" && "$VN_BIN" --version) >/dev/null 2>&1; then floor=$kb; break; fi
+done
+if [[ -z $floor ]]; then
+  echo "the program needs more address space than 64 MB to start (a sanitizer build?): out of memory left out"
+else
+  out_of_memory_over "on the stream" 100 run_on_stream
+  if command -v script >/dev/null 2>&1; then
+    out_of_memory_over "on a terminal" 200 run_on_terminal
+  else
+    skip_part "no script: out of memory on a terminal not tested"
+  fi
+  "$VN_BIN" /D:C /N:1000 --runs 3 --latency --export-json saved.json </dev/null >/dev/null
+  out_of_memory_over "in a comparison" 200 compare_saved
+fi
+
 if [[ $(id -u) -ne 0 ]]; then
   skip_rest "not root: full and read-only drives left out"
 fi

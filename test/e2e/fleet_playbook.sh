@@ -52,8 +52,11 @@ for host in alpha:0 beta:0 gamma:1 delta:1 epsilon:1; do
 done
 [[ -e "$VN_SOURCE_DIR/deploy/out" ]] && fail "the reports went beside the playbook"
 
-all='["Sequential write","Sequential read","Random file Creation","Stepping-by-1","Stepping-by-10","Write-by-10","Crescendo Read","Butterfly Read","Random Read/Write"]'
-sequential='["Sequential write","Sequential read"]'
+# The passes' names, from the report of a short run of the program built.
+mkdir -p "$work/names"
+VN_DRIVE_C="$work/names" "$VN_BIN" /D:C /N:3 --export-json "$work/names/r.json" </dev/null >/dev/null
+all=$(jq -c '[.tests[].name]' "$work/names/r.json")
+sequential=$(jq -c '[.tests[] | select(.group == "sequential") | .name]' "$work/names/r.json")
 # host, tests, settings: the switches of the group, and a host's own in
 # their place.
 for row in "alpha|$all|50 10 B" "beta|$sequential|10000 32 S"; do

@@ -36,7 +36,8 @@ held /D:C /N:300 --warmup 1 --runs 4 --export-json r.json --export-csv r.csv --e
   </dev/null >/dev/null
 expect_equal "report run status" 0 "$?"
 expect_equal "settings" '{"runs":4,"warmup":1}' "$(jq -c '{runs: .settings.runs, warmup: .settings.warmup}' r.json)"
-expect_equal "runs kept" "4 9 9 9 9" "$(jq -r '[(.runs | length), (.runs[].tests | length)] | join(" ")' r.json)"
+passes=$(pass_count)
+expect_equal "runs kept" "4 $passes $passes $passes $passes" "$(jq -r '[(.runs | length), (.runs[].tests | length)] | join(" ")' r.json)"
 problems=$(jq -r '
   def median: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
   def off(a; b): ((a - b) | if . < 0 then -. else . end) > 1e-12;
@@ -65,7 +66,7 @@ if [[ -n $browser ]]; then
   grep -o '<rect [^>]*>' dom.html | sed -E 's/.*data-test="([^"]*)".* x="([0-9.]+)".* width="([0-9.]+)".*/\1\t\2\t\3/' >bars.txt
   grep -o '<line class="whisker" data-test=[^>]*>' dom.html |
     sed -E 's/.*data-test="([^"]*)" x1="([0-9.]+)" x2="([0-9.]+)".*/\1\t\2\t\3/' >whiskers.txt
-  expect_equal "whiskers" 9 "$(wc -l <whiskers.txt)"
+  expect_equal "whiskers" "$passes" "$(wc -l <whiskers.txt)"
   problems=$(join -t $'\t' <(sort bars.txt) <(sort whiskers.txt) |
     awk -F'\t' '{ end = $2 + $3; if (end < $4 - 0.01 || end > $5 + 0.01) print $1 ": bar ends at " end ", whisker " $4 " to " $5 }')
   [[ -z $problems ]] || fail "whiskers: $problems"
@@ -108,8 +109,8 @@ wait "$pid"
 expect_equal "break status" 143 "$?"
 expect_equal "break ending" break "$(jq -r '.ending.kind' r.json)"
 expect_equal "runs at the break" 2 "$(jq '.runs | length' r.json)"
-expect_equal "first run complete" 9 "$(jq '.runs[0].tests | length' r.json)"
-jq -e '(.runs[1].tests | length) >= 1 and (.runs[1].tests | length) < 9 and .runs[1].totals.overall == null' r.json >/dev/null ||
+expect_equal "first run complete" "$passes" "$(jq '.runs[0].tests | length' r.json)"
+jq -e --argjson passes "$passes" '(.runs[1].tests | length) >= 1 and (.runs[1].tests | length) < $passes and .runs[1].totals.overall == null' r.json >/dev/null ||
   fail "the broken run: $(jq -c '[.runs[1].tests[].name]' r.json)"
 expect_equal "the write in both runs" 2 "$(jq '.tests[0].runs' r.json)"
 rm -f "$test_file"
@@ -143,6 +144,27 @@ if command -v tmux >/dev/null 2>&1; then
   fi
 else
   skip_part "tmux is not installed: the terminal is left out"
+fi
+
+# --- Memory flat in the record count and the runs: with --latency and a
+# report the peak stays within 8 MB of the report's own size, for many
+# short runs and for few long ones (each run's histograms added into the
+# report's as it ends, a run keeping its percentiles only).
+if [[ -x /usr/bin/time ]]; then
+  for args in "/N:200 --runs 300" "/N:50000 --runs 3"; do
+    # shellcheck disable=SC2086
+    peak=$(VN_DRIVE_C="$work/c" /usr/bin/time -f %M timeout 120 "$VN_BIN" /D:C $args --latency \
+      --export-json flat.json </dev/null 2>&1 >/dev/null | tail -1)
+    report_kb=$(($(stat -c %s flat.json) / 1024))
+    echo "$args --latency: peak $peak KB, report $report_kb KB"
+    ((peak < report_kb + 8192)) || fail "$args --latency: peak $peak KB, report $report_kb KB"
+    [[ $(jq '[.runs[].tests[].latency_microseconds | select(has("buckets"))] | length' flat.json) == 0 ]] ||
+      fail "$args: a run's latency kept its buckets"
+    [[ $(jq '.tests[0].latency_microseconds.count == ([.runs[].tests[0].latency_microseconds.count] | add)' \
+      flat.json) == true ]] || fail "$args: the report's test does not hold every run's operations"
+  done
+else
+  skip_part "no /usr/bin/time: the peak memory of repeated runs is not measured"
 fi
 
 finish

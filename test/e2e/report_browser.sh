@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The HTML report in a real browser (headless Chromium): the page as
-# rendered holds every test's table row and bar, the bars' lengths are in
-# the ratio of the tests' MiB/s from the JSON report of the same run, and a
-# screenshot at 1280 x 800 is made (report_screenshot.png in the build
+# rendered holds every test's table row and bar, the bars' lengths are the
+# tests' MiB/s from the JSON report of the same run on the chart's axis, and
+# a screenshot at 1280 x 800 is made (report_screenshot.png in the build
 # folder) for a person to look at. With --latency the percentile chart has
 # a rising line per test whose marks sit where the JSON's percentiles fall
-# on the chart's axes (report_percentiles.png, 1280 x 1000).
+# on the chart's axes (report_percentiles.png, 1280 x 1000), and the table's
+# records per second, p90 and p99.9 are the JSON's. Then the pages at a
+# phone's, a laptop's and a wide screen's size.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/page_layout.bash"
 browser=$(command -v chromium-headless-shell || command -v chromium || true)
@@ -65,7 +67,7 @@ grep -o '<rect [^>]*>' "$work/dom.html" | sed -E 's/.* width="([0-9.]+)".*/\1/' 
 paste "$work/bar_names.txt" "$work/bar_widths.txt" >"$work/bars.txt"
 grep -o '<tr data-test="[^"]*"' "$work/dom.html" | sed 's/<tr data-test="//; s/"$//' >"$work/rows.txt"
 jq -r '.tests[].name' "$work/r.json" >"$work/names.txt"
-expect_equal "tests in the report" 9 "$(wc -l <"$work/names.txt")"
+expect_equal "tests in the report" "$(pass_count)" "$(wc -l <"$work/names.txt")"
 expect_equal "table rows" "$(cat "$work/names.txt")" "$(cat "$work/rows.txt")"
 expect_equal "bars" "$(cat "$work/names.txt")" "$(cat "$work/bar_names.txt")"
 expect_bars_on_axis "$work/dom.html" "$work/r.json"
@@ -111,6 +113,29 @@ problems=$(jq -r --rawfile marks "$work/marks.txt" --argjson left "$left" --argj
   | select(($shown - $want | fabs) > 0.01 * $want or ($x - ($cx | tonumber) | fabs) > 0.05)
   | "\($name) p\($p): drawn at \($shown) µs, x \($cx); the report says \($want), x \($x)"' "$work/l.json")
 [[ -z $problems ]] || fail "percentile marks: $problems"
+# The table as rendered: records per second, p90 and p99.9 in each test's
+# row are the JSON's figures to their four digits.
+perl -0ne '
+  my ($head) = m{<thead>(.*?)</thead>}s or exit;
+  my @names = map { (my $t = $_) =~ s/<[^>]*>//g; $t } $head =~ m{<th>(.*?)</th>}gs;
+  my %at = map { $names[$_] => $_ } 0 .. $#names;
+  while (m{<tr data-test="([^"]*)"[^>]*>(.*?)</tr>}gs) {
+    my ($test, $row) = ($1, $2);
+    my @cells = map { (my $t = $_) =~ s/<[^>]*>//g; $t } $row =~ m{<td>(.*?)</td>}gs;
+    print join("\t", $test, map { $cells[$at{$_} // 999] // "none" } "records/s", "p90 µs", "p99.9 µs"), "\n";
+  }' "$work/ldom.html" >"$work/cells.txt"
+expect_equal "rows with the new columns" "$(jq '.tests | length' "$work/l.json")" "$(wc -l <"$work/cells.txt")"
+problems=$(jq -r --rawfile cells "$work/cells.txt" '
+  (.tests | map({key: .name, value: .}) | from_entries) as $test
+  | $cells | split("\n")[] | select(length > 0) | split("\t") as [$name, $rate, $p90, $p999]
+  | [["records/s", $rate, $test[$name].records_per_second],
+     ["p90", $p90, $test[$name].latency_microseconds.p90],
+     ["p99.9", $p999, $test[$name].latency_microseconds.p99_9]][]
+  | . as [$what, $shown, $want]
+  | select($want == null or ($shown | test("^[0-9.]+$") | not)
+           or (($shown | tonumber) - $want | fabs) > 0.0006 * $want)
+  | "\($name) \($what): the table shows \($shown), the report says \($want)"' "$work/l.json")
+[[ $? -eq 0 && -z $problems ]] || fail "table cells: ${problems:-the check did not run}"
 lshot="${VN_TOOLS_DIR:-$work}/report_percentiles.png"
 rm -f "$lshot"
 chrome --window-size=1280,1000 --screenshot="$lshot" "file://$work/l.html" >/dev/null || fail "no screenshot of the percentile chart"

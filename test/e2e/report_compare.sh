@@ -58,7 +58,7 @@ cmp -s md3.txt cmp.md || fail "the Markdown file differs from standard output"
 expect_equal "JSON reports" '["c.json","e.json","c.json"]' "$(jq -c '[.reports[].file]' cmp.json)"
 expect_equal "JSON speedup of the same report" "[1]" \
   "$(jq -c '[.rows[].results[2].ratio.speedup] | unique' cmp.json)"
-expect_equal "CSV rows" $((1 + 12 * 3)) "$(wc -l <cmp.csv)"
+expect_equal "CSV rows" $((1 + ($(pass_count) + 3) * 3)) "$(wc -l <cmp.csv)"
 grep -q '<svg' cmp.html || fail "no chart in the HTML"
 
 # --- A report of other settings and one that lacks tests; cache settings.
@@ -99,6 +99,7 @@ done <<'CASES'
 --compare|vn: --compare: no report named; it compares two or more
 /D:C --compare c.json e.json|vn: --compare runs no test: leave out /D:C
 --compare c.json --compare e.json|vn: --compare is given more than once
+--compare c.json --cold e.json|vn: --compare runs no test: leave out --cold
 CASES
 
 # An export that would replace a report compared, named as it is or
@@ -118,6 +119,39 @@ done <<'CASES'
 --export-json mine.json|vn: --export-json: mine.json is one of the reports compared
 --export-csv other.csv --export-markdown mine-link.json|vn: --export-markdown: mine.json is one of the reports compared
 CASES
+
+# --- Big input in bounded memory (peak RSS by /usr/bin/time): a file over
+# the size cap refused before it is read; a list or a nesting under it
+# refused as soon as it shows; a report of a thousand runs compared.
+if [[ -x /usr/bin/time ]]; then
+  # compare_peak NAME STATUS MESSAGE LIMIT_KB FILE: one line, the status,
+  # and the peak below LIMIT_KB.
+  compare_peak() {
+    local name=$1 want_status=$2 want=$3 limit=$4 file=$5 status peak
+    /usr/bin/time -o peak.txt -f %M timeout 60 "$VN_BIN" --compare "$file" c.json >big_out.txt 2>big_err.txt
+    status=$?
+    peak=$(tail -1 peak.txt)
+    expect_equal "$name: status" "$want_status" "$status"
+    [[ $want_status -eq 0 ]] || expect_equal "$name: standard error" "$want" "$(cat big_err.txt)"
+    ((peak < limit)) || fail "$name: peak of $peak KB, over $limit KB"
+    echo "$name: $(stat -c %s "$file") bytes, peak $peak KB"
+  }
+  { printf '['; yes 1 | head -c 199999998 | tr '\n' ,; printf '1]'; } >list200.json
+  compare_peak "a 200 MB list" 2 "vn: --compare: cannot read list200.json: larger than 64 MiB" \
+    20000 list200.json
+  head -c 60000000 list200.json >list60.json
+  compare_peak "a 60 MB list" 2 "vn: --compare: list60.json is not a Vantrel report" \
+    200000 list60.json
+  rm -f list200.json list60.json
+  python3 -c 'import sys; n = 3000000; sys.stdout.write("{\"a\":" * n + "1" + "}" * n)' >nested.json
+  compare_peak "20 MB of nested objects" 2 \
+    "vn: --compare: nested.json is not a Vantrel report: nested deeper than 64 levels" 80000 nested.json
+  jq -c '.runs = [range(1000) as $i | {tests: .tests, totals: .totals}]' c.json >thousand.json
+  compare_peak "a report of 1000 runs" 0 "" 80000 thousand.json
+  grep -q '1000 runs' big_out.txt || fail "a report of 1000 runs: $(head -5 big_out.txt)"
+else
+  skip_part "no /usr/bin/time: the peak memory of a comparison is not measured"
+fi
 
 # --- The page in a real browser.
 browser=$(command -v chromium-headless-shell || command -v chromium || true)
@@ -139,7 +173,7 @@ chrome --dump-dom "file://$work/out/page.html" >dom.html || fail "the browser di
 # test<TAB>report<TAB>width of each bar as rendered.
 grep -o '<rect [^>]*>' dom.html |
   sed -E 's/.*data-test="([^"]*)" data-report="([0-9]+)".* width="([0-9.]+)".*/\1\t\2\t\3/' >bars.txt
-expect_equal "bars" $((9 * 2)) "$(wc -l <bars.txt)"
+expect_equal "bars" $(($(pass_count) * 2)) "$(wc -l <bars.txt)"
 # Each bar's width is its rate on the axis the chart's svg states (linear
 # from 0, or logarithmic between two powers of ten), an axis that reaches
 # the highest figure the chart shows: a rate, or the top of a whisker.
@@ -158,7 +192,7 @@ while IFS=$'\t' read -r test report width; do
   awk -v a="$width" -v b="$want" 'BEGIN { exit !((a - b) ^ 2 < 0.01) }' ||
     fail "bar of $test in report $report: width $width, rate gives $want on a $scale axis"
 done <bars.txt
-expect_equal "whiskers" 9 "$(grep -c '<line class="whisker" data-test=' dom.html)"
+expect_equal "whiskers" "$(pass_count)" "$(grep -c '<line class="whisker" data-test=' dom.html)"
 shot="${VN_TOOLS_DIR:-$work}/comparison_screenshot.png"
 rm -f "$shot"
 chrome --screenshot="$shot" "file://$work/out/page.html" >/dev/null || fail "no screenshot"

@@ -61,8 +61,9 @@ fi
 grep -an '^#' "$work/odd.md" && fail "the Markdown has a heading"
 [[ $(head -n 1 "$work/odd.md") == *'md\\n\\n\# Injected \| \<b\>x \\xff\\xfe,'* ]] ||
   fail "Markdown's first line: $(head -n 1 "$work/odd.md")"
-expect_equal "Markdown lines" 16 "$(wc -l <"$work/odd.md")"
-expect_equal "Markdown table rows" 14 "$(grep -c '^|' "$work/odd.md")"
+# A row per pass and per total, below the heading and its rule.
+expect_equal "Markdown lines" $(($(pass_count) + 7)) "$(wc -l <"$work/odd.md")"
+expect_equal "Markdown table rows" $(($(pass_count) + 5)) "$(grep -c '^|' "$work/odd.md")"
 # "1 record"; the crescendo and butterfly reads of one record move none
 # and have no rates: blank cells, null in the JSON, empty CSV fields.
 [[ $(head -n 1 "$work/odd.md") == *"; 1 record of 34 bytes,"* ]] || fail "Markdown: not \"1 record\""

@@ -13,8 +13,6 @@ make_scratch
 mkdir -p "$work/c"
 cd "$work/c"
 test_file="TEST\$\$VN.SPD"
-all_tests='["Sequential write","Sequential read","Random file Creation","Stepping-by-1",
-  "Stepping-by-10","Write-by-10","Crescendo Read","Butterfly Read","Random Read/Write"]'
 
 # The wall clock held at 10:00:00.00 UTC, the monotonic clock running.
 held() {
@@ -41,10 +39,15 @@ consistency='
 # --- A run per mode, held still: every shown time 0, every measured one
 # above 0, the records each pass's order gives for 25, and the stream byte
 # for byte that of the same run without exports.
-# For 25: step by 10 touches 1, 11 and 21; the crescendo reads 12 pairs,
-# the butterfly 11; the random pass reads and writes 25 times.
-records_25='{"Sequential write":25,"Sequential read":25,"Random file Creation":25,"Stepping-by-1":25,
-  "Stepping-by-10":3,"Write-by-10":3,"Crescendo Read":24,"Butterfly Read":22,"Random Read/Write":50}'
+# The passes' names and groups come from the report of a whole run; the
+# records of each, in run order, for 25: step by 10 touches 1, 11 and 21;
+# the crescendo reads 12 pairs, the butterfly 11; the random pass reads and
+# writes 25 times.
+held /D:C /N:25 --export-json "$work/names.json" </dev/null >/dev/null
+all_passes=$(jq -c '[.tests[] | {name, group}]' "$work/names.json")
+records_25=$(jq -c '[to_entries[] | {key: .value.name, value: [25, 25, 25, 25, 3, 3, 24, 22, 50][.key]}]
+  | from_entries' <<<"$all_passes")
+expect_equal "passes of a whole run" "$(pass_table | cut -d"|" -f1,2)" "$(jq -r '.[] | "\(.name)|\(.group)"' <<<"$all_passes")"
 for mode in "" /S /R; do
   name="mode ${mode:-default}"
   held /D:C /N:25 $mode </dev/null >"$work/plain.txt"
@@ -53,17 +56,22 @@ for mode in "" /S /R; do
   expect_equal "$name status" 0 "$?"
   cmp -s "$work/plain.txt" "$work/with.txt" || fail "$name: the stream differs with exports"
   case $mode in
-    /S) want='[.[0:2][]]' letter=S ;;
-    /R) want='[.[2:][]]' letter=R ;;
-    *) want='.' letter=B ;;
+    /S) group=sequential letter=S ;;
+    /R) group=random letter=R ;;
+    *) group="" letter=B ;;
   esac
-  expect_equal "$name tests" "$(jq -c "$want" <<<"$all_tests")" "$(jq -c '[.tests[].name]' "$work/r.json")"
+  expect_equal "$name tests" \
+    "$(jq -c --arg group "$group" '[.[] | select($group == "" or .group == $group) | .name]' <<<"$all_passes")" \
+    "$(jq -c '[.tests[].name]' "$work/r.json")"
   size=$(tr -d '\r' <"$work/plain.txt" | awk '/^Size: / { getline; print $1; exit }')
   jq_problems "$name" "$work/r.json" '
     (.tests[] | select(.seconds_shown != 0) | "\(.name): seconds_shown \(.seconds_shown)"),
     (.tests[] | select(.seconds <= 0) | "\(.name): seconds \(.seconds)"),
     (.tests[] | select(.records != $records[.name]) | "\(.name): \(.records) records"),
-    (.tests[] | select(.group == "sequential" and .bytes != $size) | "\(.name): \(.bytes) bytes, size \($size)"),
+    # The write'"'"'s last line goes out after its span, with the size query.
+    (.tests | map(select(.group == "sequential")) | to_entries[]
+      | select(.value.bytes != $size - (if .key == 0 then $size / .value.records else 0 end))
+      | "\(.value.name): \(.value.bytes) bytes, size \($size)"),
     (.totals | to_entries[] | select(.value != null and (.value.seconds_shown != 0 or .value.seconds <= 0)) | "total \(.key)"),
     (if .started != "2026-12-22T10:00:00+00:00" or .ended != .started then "times \(.started) \(.ended)" else empty end),
     (if .settings != {drive: "C", record_count: 25, sample_size: 32, record_length: 34, test_mode: $mode,
@@ -98,7 +106,9 @@ fi
 # of the stepping passes at each positioning to 0 followed by record 1's.
 # Records are the lines moved, and for record files the 2-byte length
 # transfers, one per record read or written (so no run here has a sample
-# of 2 bytes).
+# of 2 bytes). The line file's last line is written by the size query,
+# after the write's span, just before its close: a line the write moved
+# but no transfer of its own.
 if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null; then
   lib="$VN_SOURCE_DIR/test/e2e/lib"
   traced_counts() {  # SWITCHES...: per test, "records bytes calls"
@@ -110,6 +120,9 @@ if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null;
       END {
         for (i = 1; i <= n; i++) {
           e = event[i]
+          if (e == "close" && kind[tests] == "open-w" && event[i - 1] ~ /^w/) {
+            calls[tests]--; bytes[tests] -= substr(event[i - 1], 2)
+          }
           if (e ~ /^open/) { if (tests > 0 && calls[tests] == 0) tests--; tests++; kind[tests] = e; continue }
           if (e == "s0" && event[i + 1] == "s0" && calls[tests] > 0) { tests++; kind[tests] = kind[tests - 1] }
           if (e ~ /^[rws]/) calls[tests]++
@@ -177,7 +190,7 @@ expect_equal "files beside the report" "old r.json" "$(ls "$work/reports" | LC_A
 held /D:C /N:5 --export-json - </dev/null >"$work/report.txt" 2>"$work/beside.txt"
 held /D:C /N:5 </dev/null >"$work/plain.txt"
 cmp -s "$work/beside.txt" "$work/plain.txt" || fail "-: standard error is not the stream, unchanged"
-expect_equal "-: the report alone" 9 "$(jq '.tests | length' "$work/report.txt")"
+expect_equal "-: the report alone" "$(pass_count)" "$(jq '.tests | length' "$work/report.txt")"
 
 # --- A break during a quiet pass: the tests that finished, none after.
 rm -f "$test_file"
@@ -193,11 +206,11 @@ wait "$pid"
 expect_equal "break status" 130 "$?"
 jq_problems "break" "$work/break.json" '
   (if .ending != {kind: "break"} then "ending \(.ending)" else empty end),
-  ([.tests[].name] as $names | if ($names | length) < 1 or ($names | length) > 6
-     or $names != $all[2:2 + ($names | length)] then "tests \($names)" else empty end),
+  ([.tests[].name] as $names | if ($names | length) < 1 or ($names | length) >= ($random | length)
+     or $names != $random[0:($names | length)] then "tests \($names)" else empty end),
   (if .totals.random != null or .totals.overall != null then "totals \(.totals)" else empty end),
   (.tests[] | select(.records == 0 or .calls == 0) | "\(.name): nothing counted")' \
-  --argjson all "$all_tests"
+  --argjson random "$(jq -c '[.[] | select(.group == "random") | .name]' <<<"$all_passes")"
 [[ -e $test_file ]] || fail "break: the test file is gone"
 rm -f "$test_file"
 

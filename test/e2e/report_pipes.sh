@@ -122,6 +122,12 @@ expect_equal "four reports in the order given" "markdown json html csv " "$(cat 
 grep -q -- '----- Test complete -----' "$work/all.err" || fail "four reports: the stream is not on standard error"
 grep -q 'format_version' "$work/all.err" && fail "four reports: a report on standard error"
 
+# --- The drive prompt of a stream goes to standard error with the rest; the
+# answer still comes from standard input.
+printf 'C\n' | VN_DRIVE_C="$work/c" timeout 60 "$VN_BIN" /N:30 --export-json - 2>"$work/prompt.err" >"$work/prompt.out"
+expect_equal "prompt: the report" complete "$(jq -r .ending.kind "$work/prompt.out")"
+grep -aq 'Test which drive:' "$work/prompt.err" || fail "prompt: not on standard error"
+
 # --- An ending with a message and a bell: both on standard error, the
 # report on standard output as well.
 VN_DRIVE_C="$work/c" VN_DRIVE_Q="$work/none" timeout 20 "$VN_BIN" /D:Q /N:5 --export-json - \
@@ -171,6 +177,14 @@ timeout 20 "$VN_BIN" --compare "$work/names.json" "$work/other.json" --export-js
 expect_equal "compare: status" 0 "$?"
 expect_equal "compare: the comparison alone on standard output" 2 "$(jq '.reports | length' "$work/cmp.out")"
 grep -q '^| test |' "$work/cmp.err" || fail "compare: the table is not on standard error"
+# A reader that leaves early is no failure: twenty reports compared outgrow
+# the pipe, and head goes after the first byte.
+many=()
+for ((i = 0; i < 20; i++)); do many+=("$work/names.json"); done
+timeout 20 "$VN_BIN" --compare "${many[@]}" --export-html - --export-json - 2>"$work/cmp.err" | head -c 1 >/dev/null
+expect_equal "compare to a reader that leaves early: status" 0 "${PIPESTATUS[0]}"
+timeout 20 "$VN_BIN" --compare "${many[@]}" --export-html - --export-json - 2>/dev/null | wc -c >"$work/cmp.size"
+(($(cat "$work/cmp.size") > 100000)) || fail "compare: $(cat "$work/cmp.size") bytes fit a pipe"
 
 # --- On a terminal: with standard output a file, the screen is drawn on
 # standard error, the drive prompt included; the file holds the report alone.

@@ -127,28 +127,37 @@ vn --export-json /dev/stdout </dev/null | head -c 100 >/dev/null
 expect_equal "/dev/stdout to a reader that leaves early: status" 0 "${PIPESTATUS[0]}"
 
 # --- A break while a FIFO waits for its reader -----------------------------
-# The report before it is written, the one after it left as it was, and
-# nothing is left behind; the program ends by the signal at once.
+# After a run and in a comparison alike: the report before it is written,
+# the one after it left as it was, and nothing is left behind; the program
+# ends by the signal at once.
 mkfifo "$work/wait.fifo"
-for signal in TERM INT HUP QUIT; do
-  printf 'old\n' >"$work/after.md"
-  rm -f "$work/before.csv" "$work/err.txt"
-  VN_DRIVE_C="$work/c" env --default-signal=INT,QUIT "$VN_BIN" /D:C /N:10 --export-csv "$work/before.csv" \
-    --export-json "$work/wait.fifo" --export-markdown "$work/after.md" </dev/null >/dev/null 2>"$work/err.txt" &
-  pid=$!
-  for ((i = 0; i < 200; i++)); do [[ -s $work/err.txt ]] && break; sleep 0.05; done
-  expect_equal "SIG$signal while a FIFO waits: the line" "vn: waiting for a reader of $work/wait.fifo" \
-    "$(cat "$work/err.txt")"
-  sleep 0.2
-  kill -"$signal" "$pid"
-  ends_within 1 "$pid" || fail "SIG$signal while a FIFO waits: still running after 1 s"
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  expect_equal "SIG$signal while a FIFO waits: status" $((128 + $(kill -l "$signal"))) "$status"
-  expect_equal "SIG$signal while a FIFO waits: the report before" overall "$(tail -n 1 "$work/before.csv" | cut -d, -f1)"
-  expect_equal "SIG$signal while a FIFO waits: the report after" old "$(cat "$work/after.md")"
-  expect_equal "SIG$signal while a FIFO waits: files left" "" "$(find "$work" -maxdepth 1 -name '.*')"
+vn --export-json "$work/saved.json" </dev/null >/dev/null
+for what in run comparison; do
+  if [[ $what == run ]]; then
+    words=(/D:C /N:10) last=overall
+  else
+    words=(--compare "$work/saved.json" "$work/saved.json") last=Overall
+  fi
+  for signal in TERM INT HUP QUIT; do
+    printf 'old\n' >"$work/after.md"
+    rm -f "$work/before.csv" "$work/err.txt"
+    VN_DRIVE_C="$work/c" env --default-signal=INT,QUIT "$VN_BIN" "${words[@]}" --export-csv "$work/before.csv" \
+      --export-json "$work/wait.fifo" --export-markdown "$work/after.md" </dev/null >/dev/null 2>"$work/err.txt" &
+    pid=$!
+    case="SIG$signal while a FIFO waits ($what)"
+    for ((i = 0; i < 200; i++)); do [[ -s $work/err.txt ]] && break; sleep 0.05; done
+    expect_equal "$case: the line" "vn: waiting for a reader of $work/wait.fifo" "$(cat "$work/err.txt")"
+    sleep 0.2
+    kill -"$signal" "$pid"
+    ends_within 1 "$pid" || fail "$case: still running after 1 s"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    expect_equal "$case: status" $((128 + $(kill -l "$signal"))) "$status"
+    expect_equal "$case: the report before" "$last" "$(tail -n 1 "$work/before.csv" | cut -d, -f1)"
+    expect_equal "$case: the report after" old "$(cat "$work/after.md")"
+    expect_equal "$case: files left" "" "$(find "$work" -maxdepth 1 -name '.*')"
+  done
 done
 
 # --- A break while a report's fsync is held --------------------------------

@@ -23,7 +23,7 @@ if wait_for_line '^EXIT=0$'; then
     fail "results, report and shell out of order: $results $complete $table $last_row $shell"
   fi
   # Every row of the table on a line of its own, none cut by the screen.
-  expect_equal "table rows" 14 "$(sed -n "${table},${last_row}p" "$work/seen.txt" | grep -c '^|.*|$')"
+  expect_equal "table rows" $(($(pass_count) + 5)) "$(sed -n "${table},${last_row}p" "$work/seen.txt" | grep -c '^|.*|$')"
   grep -q '^\*\*Vantrel 2.6\*\*, drive C: ' "$work/seen.txt" || fail "no line above the table"
 else
   fail "the run did not end"

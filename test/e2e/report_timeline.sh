@@ -48,6 +48,10 @@ expect_equal "CSV against the JSON" \
 
 VN_DRIVE_C="$work/c" timeout 60 "$VN_BIN" /D:C /N:200 --export-json plain.json </dev/null >/dev/null
 expect_equal "a report without --timeline" "[]" "$(jq -c '[.tests[] | select(has("timeline"))]' plain.json)"
+# --timeline alone times every operation as well, for the timelines only.
+VN_DRIVE_C="$work/c" timeout 60 "$VN_BIN" /D:C /N:200 --timeline --export-json alone.json </dev/null >/dev/null
+expect_equal "timelines without --latency" "" \
+  "$(jq -r '.tests[] | select(([.timeline.slices[]?.operations] | add // 0) == 0 or .latency_microseconds != null) | .name' alone.json)"
 # A timeline changes nothing in a comparison: the report with it and the same
 # report without it compare alike, in every export.
 mkdir -p with without

@@ -16,8 +16,10 @@ cd "$work"
 # 36000.0, whose pattern 0x40E19400... gives the seed 0x40E1 xor 0x9400.
 held_seed=$((0x40E1 ^ 0x9400))
 
+# A traced run of /N:10000 takes a minute or more on a loaded machine: the
+# bound only keeps a hung run from holding the suite.
 traced_run() {
-  VN_DRIVE_C="$work" timeout 60 faketime -f '2026-12-22 10:00:00' \
+  VN_DRIVE_C="$work" timeout 240 faketime -f '2026-12-22 10:00:00' \
     strace -f -y -e trace=openat,read,write,lseek,close,unlink,unlinkat,ftruncate \
     -o "$work/trace.txt" "$VN_BIN" /D:C "$@" </dev/null >/dev/null
 }

@@ -208,13 +208,7 @@ hold_first() {
   for ((i = 0; i < 1000; i++)); do [[ -e $directory/$test_file ]] && break; sleep 0.01; done
   [[ -e $directory/$test_file ]] || fail "$directory: the first run made no test file"
   first_vn=$(descendant "$first" vn) || first_vn=$first
-  kill -STOP "$first_vn"
-  # A write under way when the signal comes still ends: look at the file once
-  # the process is seen stopped.
-  for ((i = 0; i < 500; i++)); do
-    [[ $(awk '{print $3}' "/proc/$first_vn/stat" 2>/dev/null) == T ]] && break
-    sleep 0.01
-  done
+  hold_still "$first_vn"
 }
 release_first() {
   kill -CONT "$first_vn"

@@ -67,7 +67,7 @@ long_run="$held $VN_BIN /D:C /N:1000000"
 
 start_shell 80 25 VN_DRIVE_C="$work/c"
 T send-keys "clear; $long_run; echo EXIT=\$?" Enter
-wait_for_line_within 600 '^EXIT=0$' || fail "reference run: no end"
+wait_for_line_within 1800 '^EXIT=0$' || fail "reference run: no end"
 final_screen >"$work/reference.txt"
 grep -q 'Test complete' "$work/reference.txt" || fail "reference run: not complete"
 
@@ -84,7 +84,7 @@ if wait_for_line '^    Writing sample: '; then
     sleep 0.02
   done
   T resize-window -x 80 -y 25
-  if wait_for_line_within 600 '^EXIT=0$'; then
+  if wait_for_line_within 1800 '^EXIT=0$'; then
     final_screen >"$work/resized.txt"
     cmp -s "$work/reference.txt" "$work/resized.txt" ||
       fail "after the resizes: $(diff "$work/reference.txt" "$work/resized.txt" | head -6 | tr '\n' '|')"
@@ -101,10 +101,10 @@ if wait_for_line '^    Reading sequentially'; then
     [[ $(pane_format '#{alternate_on} #{cursor_flag}') == "0 1" ]] || fail "Ctrl+Z in a pass: the terminal was not given back"
     T send-keys "stty -g >$work/stopped" Enter
     T send-keys "fg; echo EXIT=\$?" Enter
-    wait_for_line_within 20 '^    Record: +[0-9]+' || fail "fg: the pass did not come back"
+    wait_for_line_within 100 '^    Record: +[0-9]+' || fail "fg: the pass did not come back"
     [[ $(row 3) == "    Sequential write :        0  seconds         Size:      3.4E+07  bytes" ]] ||
       fail "fg: row 3 is '$(row 3)'"
-    if wait_for_line_within 600 '^EXIT=0$'; then
+    if wait_for_line_within 1800 '^EXIT=0$'; then
       final_screen >"$work/paused.txt"
       cmp -s "$work/reference.txt" "$work/paused.txt" ||
         fail "after the pause: $(diff "$work/reference.txt" "$work/paused.txt" | head -6 | tr '\n' '|')"

@@ -30,6 +30,8 @@ if [[ $status != 0 ]] && ! grep -q 'above 1.03' "$work/out.txt"; then
   fail "real vn: status $status: $(tr '\n' '|' <"$work/out.txt")"
 fi
 grep -q 'pair 1: vn .* ratio' "$work/out.txt" || fail "real vn: the pair is not shown"
+grep -Eq 'median ratio [0-9.]+ \([^)]*\) over 1 rounds \(least [0-9.]+, quartiles [0-9.]+ to [0-9.]+, greatest [0-9.]+\)' "$work/out.txt" ||
+  fail "real vn: no spread beside the median: $(grep 'median ratio' "$work/out.txt")"
 
 # make_vn NAME BODY: a stand-in for vn, a script that runs the real one.
 make_vn() {

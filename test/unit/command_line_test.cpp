@@ -221,6 +221,7 @@ TEST(CommandWords, BadOptionsAreNamed) {
       {{"--compare", "a", "--compare", "b"}, "--compare is given more than once"},
       {{"--compare", "a", "b", "--runs", "3"}, "--compare runs no test: leave out --runs"},
       {{"--cold", "--compare", "a", "b"}, "--compare runs no test: leave out --cold"},
+      {{"--compare", "a", "--cold", "b"}, "--compare runs no test: leave out --cold"},
       {{"--runs"}, "--runs needs a whole number from 1 to 1000"},
       {{"--runs", "0"}, "--runs needs a whole number from 1 to 1000"},
       {{"--runs=1001"}, "--runs needs a whole number from 1 to 1000"},

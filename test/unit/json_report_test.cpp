@@ -28,6 +28,10 @@ TEST(JsonReport, DocumentFields) {
   EXPECT_EQ(doc["drive"]["directory"], "/srv/a|b <c> & \"d\"");
   EXPECT_EQ(doc["drive"]["free_bytes"], 1073741824);
   EXPECT_EQ(doc["drive"]["rotational"], false);
+  EXPECT_EQ(doc["drive"]["devices"], (json{"sda1"}));
+  RunReport on_tmpfs = sample_report();
+  on_tmpfs.drive.devices.clear();  // no block device: null, as device_io is
+  EXPECT_TRUE(json::parse(json_report(on_tmpfs))["drive"]["devices"].is_null());
   EXPECT_TRUE(doc["drive"]["device_model"].is_null());
   EXPECT_EQ(doc["system"]["machine"], "x86_64");
 
@@ -202,6 +206,30 @@ TEST(JsonReport, SeveralRunsAddTheirSpreadAndEachRun) {
   EXPECT_EQ(doc["runs"][1]["tests"].size(), 1u);
   EXPECT_TRUE(doc["runs"][1]["totals"]["overall"].is_null());
   EXPECT_EQ(doc["runs"][1]["totals"]["sequential"]["seconds"], 1.75);
+}
+
+// The text is written as it goes, without a tree: it is byte for byte the
+// layout nlohmann-json gives the same document, empty lists and objects,
+// latency buckets, spreads, a timeline, a host name and texts that are not UTF-8 included.
+TEST(JsonReport, TheTextIsTheLayoutOfItsOwnDocument) {
+  RunReport several = measured_report();
+  several.runs.assign(3, ReportRun{several.tests, several.sequential_total, std::nullopt,
+                                   several.overall_total});
+  several.tests[0].spread = RunSpread{0.5, 0.25, 0.75, 0.5, 0.125, 3};
+  several.tests[1].timeline =
+      ReportTimeline{4, {{0, 2, 68, 1.5, 2.0}, {4, 0, 0, std::nullopt, std::nullopt}}};
+  several.host_name = "rack-7\xff";
+  RunReport bare = sample_report();
+  bare.tests.clear();
+  bare.runs.clear();
+  bare.command_line.clear();
+  bare.ending = {"error", 61, "Disk\nfull \xff", "Disk full"};
+  std::vector<RunReport> reports = {sample_report(), several, bare};
+  for (const HostileText& hostile : hostile_texts()) reports.push_back(hostile_report(hostile.text));
+  for (const RunReport& report : reports) {
+    const std::string text = json_report(report);
+    EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "files/drive_lock.h"
 #include "run/command_line.h"
 #include "run/run_frame.h"
-#include "workload/pass_measures.h"
+#include "workload/run_context.h"
 #include "workload/run_settings.h"
 
 #include "fake_console.h"
@@ -74,11 +74,9 @@ class PassCalls : public ::testing::Test {
     std::remove(trace_path_.c_str());
   }
 
-  // What a run leaves behind in the process: its drive's guard, measures
-  // and ending.
+  // What a run leaves behind in the process: its drive's guard and ending.
   static void forget_run() {
     release_drive_lock();
-    run_measures() = RunMeasures{};
     run_ending() = RunEnding{};
     run_settings() = RunSettings{};
   }
@@ -90,8 +88,9 @@ class PassCalls : public ::testing::Test {
     settle_run_settings();
     disk_reset();
     set_file_host(&host_);
+    RunContext context = make_run_context(false, false);
     try {
-      run_tests();
+      run_tests(context);
     } catch (const ProgramEnd& end) {
       set_file_host(nullptr);
       return end.status;

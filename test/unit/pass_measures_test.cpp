@@ -22,14 +22,9 @@ TEST(PassMeasures, LoopPassesCountTheLoopsBodies) {
 }
 
 TEST(PassMeasures, NotesKeepTheTransfersOfTheTestAlone) {
-  run_measures() = RunMeasures{};
-  counted_transfers = TransferCounts{10, 20, 30, 4000};
-  const TransferCounts before = counted_transfers;
-  counted_transfers.reads += 2;
-  counted_transfers.positionings += 1;
-  counted_transfers.bytes += 34;
-  note_pass(PassKind::kButterflyRead, 1, 1'000, 251'000, 2, before);
-  const RunMeasures& measures = run_measures();
+  RunMeasures measures;
+  note_pass(measures, PassKind::kButterflyRead, 1, 1'000, 251'000, 2, TransferCounts{2, 0, 1, 34},
+            nullptr, nullptr);
   ASSERT_EQ(measures.test_count, 1);
   const PassMeasure& test = measures.tests[0];
   EXPECT_EQ(test.kind, PassKind::kButterflyRead);
@@ -39,8 +34,6 @@ TEST(PassMeasures, NotesKeepTheTransfersOfTheTestAlone) {
   EXPECT_EQ(test.transfers.writes, 0u);
   EXPECT_EQ(test.transfers.positionings, 1u);
   EXPECT_EQ(test.transfers.bytes, 34u);
-  run_measures() = RunMeasures{};
-  counted_transfers = TransferCounts{};
 }
 
 }  // namespace

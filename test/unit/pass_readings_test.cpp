@@ -3,6 +3,12 @@
 #include "host/pass_readings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +29,26 @@ TEST(PassReadings, DeviceCountersFromTheStatFile) {
   EXPECT_EQ(parse_device_counters("1 2 3 x 5 6 7 8 9 10\n"), std::nullopt);
   EXPECT_EQ(parse_device_counters(""), std::nullopt);
   EXPECT_EQ(read_device_counters("/nonexistent/stat"), std::nullopt);
+}
+
+// A btrfs file system on two devices: their counters added; one that
+// cannot be read leaves the sum unknown.
+TEST(PassReadings, DeviceCountersAddedOverSeveralDevices) {
+  char pattern[] = "/tmp/vn_stat_XXXXXX";
+  const std::string directory = ::mkdtemp(pattern);
+  const std::string first = directory + "/loop1", second = directory + "/loop2";
+  std::ofstream(first) << "1 0 8 0 10 0 16 0 0 5\n";
+  std::ofstream(second) << "2 0 24 0 20 0 32 0 0 7\n";
+  const std::optional<DeviceCounters> sum = read_device_counters(std::vector{first, second});
+  ASSERT_TRUE(sum);
+  EXPECT_EQ(sum->reads, 3u);
+  EXPECT_EQ(sum->read_bytes, 32u * 512);
+  EXPECT_EQ(sum->writes, 30u);
+  EXPECT_EQ(sum->write_bytes, 48u * 512);
+  EXPECT_EQ(sum->busy_milliseconds, 12u);
+  EXPECT_EQ(read_device_counters(std::vector{first, directory + "/gone"}), std::nullopt);
+  EXPECT_EQ(read_device_counters(std::vector<std::string>{}), std::nullopt);
+  std::filesystem::remove_all(directory);
 }
 
 TEST(PassReadings, ProcessIoAndResourceUse) {

@@ -52,6 +52,7 @@ inline RunReport sample_report() {
   report.drive.mount_options = "rw,relatime";
   report.drive.free_bytes = 1073741824;
   report.drive.rotational = false;
+  report.drive.devices = {"sda1"};
   report.system = {"Linux 6.1.0", "x86_64"};
   const ReportPass write = sample_test("Sequential write", "sequential", 0, 0.5, 4, 1048576, 0, 4, 0);
   const ReportPass read = sample_test("Sequential read", "sequential", 1, 1.0, 4, 1048576, 5, 0, 0);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "report/json_report.h"
+
 namespace {
 
 TEST(RunReport, TestsTakeTheScreenLabelsAndTheirMeasures) {
@@ -93,7 +97,7 @@ TEST(RunReport, SeveralRunsCombined) {
   std::vector<ReportRun> runs = {sequential_run(40, 10, 1), sequential_run(10, 30, 2),
                                    sequential_run(20, 20, 3), sequential_run(30, 0, 4)};
   runs[0].tests[0].suspended = true;  // a stop in the slowest write
-  const RunReport report = make_run_report(RunSettings{}, runs, ending);
+  const RunReport report = make_run_report(RunSettings{}, runs, ending, nullptr);
   ASSERT_EQ(report.runs.size(), 4u);
   EXPECT_EQ(report.runs[3].tests.size(), 1u);
   EXPECT_FALSE(report.runs[3].overall_total);
@@ -122,14 +126,57 @@ TEST(RunReport, SeveralRunsCombined) {
   EXPECT_EQ(report.ending.kind, "break");
 
   // One run: its figures as they are, without a spread; none: no test.
-  const RunReport one = make_run_report(RunSettings{}, {sequential_run(40, 10, 1)}, ending);
+  const RunReport one = make_run_report(RunSettings{}, {sequential_run(40, 10, 1)}, ending, nullptr);
   EXPECT_EQ(one.runs.size(), 1u);
   EXPECT_FALSE(one.tests[0].spread);
   EXPECT_DOUBLE_EQ(one.tests[0].seconds, 0.040);
-  const RunReport none = make_run_report(RunSettings{}, std::vector<ReportRun>{}, ending);
+  const RunReport none = make_run_report(RunSettings{}, std::vector<ReportRun>{}, ending, nullptr);
   EXPECT_TRUE(none.tests.empty());
   EXPECT_TRUE(none.runs.empty());
   EXPECT_FALSE(none.overall_total);
+}
+
+// With --latency each run keeps its percentiles only; the report's test
+// has the histograms of all its runs added up, with their buckets.
+TEST(RunReport, EachRunsLatencyAddsUpInTheReportsTest) {
+  PassHistograms first_run;
+  PassHistograms second_run;
+  LatencyHistogram& fast = first_run[static_cast<std::size_t>(PassKind::kSequentialWrite)];
+  LatencyHistogram& slow = second_run[static_cast<std::size_t>(PassKind::kSequentialWrite)];
+  for (int i = 0; i < 90; ++i) fast.record(1000);
+  for (int i = 0; i < 10; ++i) slow.record(9000);
+  std::vector<ReportRun> runs;
+  for (const LatencyHistogram* histogram : {&fast, &slow}) {
+    RunMeasures measures;
+    measures.tests[measures.test_count++] =
+        PassMeasure{PassKind::kSequentialWrite, 0, 1'000'000, 10, {}, histogram};
+    runs.push_back(report_run(measures));
+  }
+  PassHistograms merged;
+  merged[static_cast<std::size_t>(PassKind::kSequentialWrite)].add(fast);
+  merged[static_cast<std::size_t>(PassKind::kSequentialWrite)].add(slow);
+  const RunReport report = make_run_report(RunSettings{}, runs, RunEnding{}, &merged);
+  const LatencySummary& run_one = *report.runs[0].tests[0].latency;
+  EXPECT_TRUE(run_one.percentiles_only);
+  EXPECT_TRUE(run_one.buckets.empty());
+  EXPECT_EQ(run_one.count, 90u);
+  EXPECT_DOUBLE_EQ(report.runs[1].tests[0].latency->p50, 9.0);
+  const LatencySummary& all = *report.tests[0].latency;
+  EXPECT_FALSE(all.percentiles_only);
+  EXPECT_EQ(all.count, 100u);
+  EXPECT_DOUBLE_EQ(all.min, 1.0);
+  EXPECT_DOUBLE_EQ(all.max, 9.0);
+  EXPECT_NEAR(all.p50, 1.0, 0.01);  // within a bucket's width
+  EXPECT_NEAR(all.p99, 9.0, 0.09);
+  EXPECT_DOUBLE_EQ(all.mean, 1.8);
+  ASSERT_EQ(all.buckets.size(), 2u);
+  EXPECT_EQ(all.buckets[0].count, 90u);
+  EXPECT_EQ(all.buckets[1].count, 10u);
+  // The JSON: buckets in the report's test, none in a run's.
+  const nlohmann::json doc = nlohmann::json::parse(json_report(report));
+  EXPECT_EQ(doc["tests"][0]["latency_microseconds"]["buckets"].size(), 2u);
+  EXPECT_EQ(doc["runs"][0]["tests"][0]["latency_microseconds"]["p50"], 1.0);
+  EXPECT_FALSE(doc["runs"][0]["tests"][0]["latency_microseconds"].contains("buckets"));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <vector>
+
 #include "report/json_report.h"
 #include "report_fixture.h"
 
@@ -40,6 +43,24 @@ TEST(SavedReport, ReadsWhatTheJsonReportWrites) {
   EXPECT_TRUE(saved.totals[0].total);
   EXPECT_EQ(saved.totals[1].name, "Overall");
   EXPECT_EQ(saved.totals[1].seconds, 1.8);
+}
+
+// What the comparison does not read is let go as the text is parsed: the
+// latency, the timeline, each run's tests, members of no use, a runs list
+// given twice (the later one counts, as in a parsed document).
+TEST(SavedReport, WhatTheComparisonDoesNotReadIsLetGo) {
+  json doc = json::parse(json_report(measured_report()));
+  doc["runs"] = json::array({json{{"tests", doc["tests"]}}, json{{"tests", doc["tests"]}}});
+  doc["tests"][0]["latency_microseconds"]["buckets"] =
+      json::array({json{{"deep", json::array({json::array()})}}});
+  doc["settings"]["spare"] = json{{"seconds", "not read"}};
+  SavedReport saved;
+  ASSERT_EQ(read_saved_report(doc.dump(), "a.json", saved), "");
+  EXPECT_EQ(saved.runs, 2);
+  EXPECT_EQ(saved.tests.size(), doc["tests"].size());
+  const std::string twice = doc.dump().insert(1, "\"runs\": [1, 2, 3, 4, 5], ");
+  ASSERT_EQ(read_saved_report(twice, "a.json", saved), "");
+  EXPECT_EQ(saved.runs, 2);
 }
 
 TEST(SavedReport, SpreadsCacheSettingsAndEndings) {
@@ -105,6 +126,25 @@ TEST(SavedReport, WhatIsRefused) {
        "is not a Vantrel report: host.name is not a text"},
       {changed([](json& d) { d["totals"]["overall"] = 3; }),
        "is not a Vantrel report: totals.overall is not an object"},
+      // Where a single value is read, a list or an object in its place.
+      {changed([](json& d) { d["settings"]["test_mode"] = json::array({"S"}); }),
+       "is not a Vantrel report: settings.test_mode is not a text"},
+      {changed([](json& d) { d["tests"][0]["seconds"] = json{{"value", 1}}; }),
+       "is not a Vantrel report: tests[0].seconds is not a number"},
+      {changed([](json& d) { d["runs"] = json{{"count", 3}}; }),
+       "is not a Vantrel report: runs is not a list"},
+      // Refused as soon as it shows: nesting deeper than a report's, more
+      // tests than a report holds (a document of the format otherwise).
+      {changed([](json& d) {
+         json deep = 1;
+         for (int i = 0; i < 64; ++i) deep = json::array({deep});
+         d["spare"] = deep;
+       }),
+       "is not a Vantrel report: nested deeper than 64 levels"},
+      {changed([](json& d) { d["tests"] = std::vector<json>(101, d["tests"][0]); }),
+       "is not a Vantrel report: tests holds more than 100 tests"},
+      {"[" + std::string(10, '[') + "{,", "is not a Vantrel report"},
+      {"7", "is not a Vantrel report"},
   };
   for (const auto& [text, why] : cases) {
     SavedReport saved;

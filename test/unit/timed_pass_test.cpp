@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "clock/monotonic_clock.h"
 #include "files/counted_transfers.h"
-#include "workload/pass_timeline.h"
 #include "workload/pass_watch.h"
 
 namespace {
@@ -29,44 +29,44 @@ class RecordingWatch final : public PassWatch {
 
 class TimedPasses : public ::testing::Test {
  protected:
-  TimedPasses() {
-    run_measures() = RunMeasures{};
-    set_pass_watch(&watch_);
-  }
+  TimedPasses() { set_pass_watch(&watch_); }
   ~TimedPasses() override {
     set_pass_watch(nullptr);
-    run_measures() = RunMeasures{};
+    counted_transfers = TransferCounts{};
   }
+
+  template <bool kLatency>
+  void run_laps(PassKind kind, int laps) {
+    TimedPass<kLatency> test(kind, run_);
+    test.start();
+    for (int i = 0; i < laps; ++i) test.lap();
+    test.stop();
+    test.note(laps);
+  }
+
   RecordingWatch watch_;
+  RunContext run_;
 };
 
-template <bool kLatency>
-void run_laps(PassKind kind, int laps) {
-  TimedPass<kLatency> test(kind);
-  test.start();
-  for (int i = 0; i < laps; ++i) test.lap();
-  test.stop();
-  test.note(laps);
-}
-
 TEST_F(TimedPasses, TheWatchRunsOutsideTheSpanAndLapsFillTheHistogram) {
-  prepare_latency_histograms();
+  run_.histograms = std::make_unique<PassHistograms>();
   run_laps<true>(PassKind::kCrescendoRead, 5);
   ASSERT_EQ(watch_.seen.size(), 2u);
   EXPECT_TRUE(watch_.seen[0].before);
   EXPECT_FALSE(watch_.seen[1].before);
   EXPECT_EQ(watch_.seen[0].kind, PassKind::kCrescendoRead);
   EXPECT_EQ(watch_.seen[1].kind, PassKind::kCrescendoRead);
-  const PassMeasure& measure = run_measures().tests[0];
+  const PassMeasure& measure = run_.measures.tests[0];
   EXPECT_GE(watch_.seen[1].at - watch_.seen[0].at, measure.nanoseconds);
-  ASSERT_EQ(measure.latency, latency_histogram(PassKind::kCrescendoRead));
+  ASSERT_EQ(measure.latency, run_.histogram(PassKind::kCrescendoRead));
   EXPECT_EQ(measure.latency->count(), 5u);
   // The laps cover the span from the start readings to the last lap.
   EXPECT_LE(measure.latency->sum(), static_cast<std::uint64_t>(measure.nanoseconds));
 
   run_laps<false>(PassKind::kButterflyRead, 7);
-  EXPECT_EQ(latency_histogram(PassKind::kButterflyRead)->count(), 0u);
-  EXPECT_EQ(run_measures().tests[1].records, 7);
+  EXPECT_EQ(run_.histogram(PassKind::kButterflyRead)->count(), 0u);
+  EXPECT_EQ(run_.measures.tests[1].latency, nullptr);
+  EXPECT_EQ(run_.measures.tests[1].records, 7);
   EXPECT_EQ(watch_.seen.size(), 4u);
 }
 
@@ -74,9 +74,9 @@ TEST_F(TimedPasses, TheWatchRunsOutsideTheSpanAndLapsFillTheHistogram) {
 // operation in a slice, with the bytes moved since the one before, and the
 // slices reach the end of the span.
 TEST_F(TimedPasses, LapsFillTheTimelineWithTheirBytes) {
-  prepare_pass_timelines();
+  run_.timelines = std::make_unique<PassTimelines>();
   counted_transfers.bytes += 1000;  // transfers before the test are not its
-  TimedPass<true> test(PassKind::kWriteBy10);
+  TimedPass<true> test(PassKind::kWriteBy10, run_);
   test.start();
   for (int i = 0; i < 300; ++i) {
     counted_transfers.bytes += 34;
@@ -84,7 +84,9 @@ TEST_F(TimedPasses, LapsFillTheTimelineWithTheirBytes) {
   }
   test.stop();
   test.note(300);
-  const PassTimeline& timeline = *pass_timeline(PassKind::kWriteBy10);
+  ASSERT_EQ(run_.measures.tests[0].timeline, run_.timeline(PassKind::kWriteBy10));
+  EXPECT_EQ(run_.measures.tests[0].latency, nullptr);  // no histogram without --latency
+  const PassTimeline& timeline = *run_.timeline(PassKind::kWriteBy10);
   std::uint64_t operations = 0, bytes = 0;
   for (int i = 0; i < timeline.used(); ++i) {
     operations += timeline.slice(i).operations;
@@ -92,20 +94,42 @@ TEST_F(TimedPasses, LapsFillTheTimelineWithTheirBytes) {
   }
   EXPECT_EQ(operations, 300u);
   EXPECT_EQ(bytes, 300u * 34);
-  const std::int64_t span_us = run_measures().tests[0].nanoseconds / 1000;
+  const std::int64_t span_us = run_.measures.tests[0].nanoseconds / 1000;
   EXPECT_GE(timeline.used() * timeline.width_microseconds(), span_us);
 }
 
 TEST_F(TimedPasses, StartedFromEarlierReadingsTheCallerRunsTheWatch) {
   watch_before_pass(PassKind::kSequentialWrite);
   const std::int64_t start_ns = monotonic_nanoseconds();
-  TimedPass<false> test(PassKind::kSequentialWrite);
+  TimedPass<false> test(PassKind::kSequentialWrite, run_);
   test.start_from(start_reading(), start_ns);
   test.stop();
   test.note(0);
   ASSERT_EQ(watch_.seen.size(), 2u);
   EXPECT_TRUE(watch_.seen[0].before);
   EXPECT_LE(watch_.seen[0].at, start_ns);
+}
+
+// A test's transfers are those from its counts to its stop: one made
+// before it or after its span (the last line written out by the size
+// query) is not its own.
+TEST_F(TimedPasses, TheTransfersAreThoseOfTheSpan) {
+  counted_transfers = TransferCounts{10, 20, 30, 4000};
+  TimedPass<false> test(PassKind::kSequentialWrite, run_);
+  test.start();
+  counted_transfers.writes += 19;
+  counted_transfers.bytes += 19 * 34;
+  counted_transfers.positionings += 1;
+  test.stop();
+  counted_transfers.writes += 1;
+  counted_transfers.bytes += 34;
+  test.note(20);
+  const TransferCounts& transfers = run_.measures.tests[0].transfers;
+  EXPECT_EQ(transfers.reads, 0u);
+  EXPECT_EQ(transfers.writes, 19u);
+  EXPECT_EQ(transfers.positionings, 1u);
+  EXPECT_EQ(transfers.bytes, 19u * 34);
+  EXPECT_EQ(run_.measures.tests[0].records, 20);
 }
 
 }  // namespace

@@ -30,7 +30,10 @@ ReportTimeline three_slices() {
 TEST(TimelineReport, JsonAndCsvWithAnEmptySlice) {
   const ReportTimeline timeline = three_slices();
   ASSERT_EQ(timeline.slices.size(), 3u);
-  EXPECT_EQ(timeline_json(timeline).dump(),
+  RunReport report = sample_report();
+  report.tests[0].timeline = timeline;
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(json_report(report));
+  EXPECT_EQ(doc["tests"][0]["timeline"].dump(),
             R"({"slice_microseconds":1,"slices":[)"
             R"({"start_microseconds":0,"operations":1,"bytes":34,"mean_microseconds":0.4,"max_microseconds":0.4},)"
             R"({"start_microseconds":1,"operations":0,"bytes":0,"mean_microseconds":null,"max_microseconds":null},)"

@@ -96,6 +96,18 @@ descendant() {
   return 1
 }
 
+# hold_still PID: stops process PID and returns once it is seen stopped, so
+# that a write under way when the signal came has ended.
+hold_still() {
+  local i
+  kill -STOP "$1"
+  for ((i = 0; i < 500; i++)); do
+    [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == T ]] && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
 # expect_bad_options: for each line "WORDS|MESSAGE" on standard input, a
 # run of `vn /D:C /N:3 WORDS` on $work/c ends with status 2 and MESSAGE on
 # standard error, draws nothing and makes no test file ($test_file).
@@ -109,6 +121,15 @@ expect_bad_options() {
     expect_equal "$option_words: message" "$want" "$(cat "$work/err.txt")"
     [[ -e $test_file ]] && fail "$option_words: a test file was made"
   done
+}
+
+# pass_table: the program's table of passes, a line per pass in run order
+# (NAME|GROUP|ROW|MEETS_EARLIER_FILE, test/e2e/tools/vn_pass_table.cpp);
+# pass_count [GROUP]: how many passes it has (in GROUP), so that no test
+# counts them itself.
+pass_table() { "${VN_TOOLS_DIR:?VN_TOOLS_DIR names the build folder}/vn_pass_table"; }
+pass_count() {
+  pass_table | awk -F'|' -v group="${1:-}" 'group == "" || $2 == group { n++ } END { print n + 0 }'
 }
 
 # jq_problems NAME FILE FILTER [jq options...]: FILTER yields a list of
