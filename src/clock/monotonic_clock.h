@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
+// `now` is left unset before the call, which fills it (the monotonic clock
+// is always there): zeroing it cost two instructions per timed operation.
 inline std::int64_t monotonic_nanoseconds() {
-  timespec now{};
+  timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }

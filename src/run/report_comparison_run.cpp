@@ -11,10 +11,11 @@
 #include "host/report_files.h"
 #include "host/write_fully.h"
 #include "host/whole_files.h"
-#include "report/comparison_gate.h"
-#include "report/comparison_writers.h"
-#include "report/report_comparison.h"
-#include "report/saved_report.h"
+#include "comparison/comparison_gate.h"
+#include "comparison/comparison_writers.h"
+#include "comparison/report_comparison.h"
+#include "comparison/saved_report.h"
+#include "run/run_endings.h"
 #include "run/user_message.h"
 
 namespace {
@@ -33,6 +34,9 @@ std::string comparison_text(ExportFormat format, const Comparison& comparison) {
   }
   return "";
 }
+
+// True once a signal that ends the program has come.
+bool signal_ended() { return ending_signal_waiting() != 0; }
 
 int refuse(const std::string& problem) {
   tell_user("--compare: " + problem);
@@ -98,6 +102,10 @@ int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
     discard_all(files);
     return refuse(problem);
   }
+  if (signal_ended()) {
+    discard_all(files);
+    return kUnwrittenStatus;
+  }
   const Comparison comparison = compare_reports(std::move(reports), words.outlier_ratio);
   int status = 0;
   if (reports_on_standard_output(words)) {
@@ -113,15 +121,23 @@ int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
       status = kUnwrittenStatus;
     }
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  // As after a run: a signal that ends the program lets the export being
+  // written finish or be given up, and no further one is begun.
+  ReportCalls calls;
+  calls.ended = signal_ended;
+  calls.tell = [](const std::string& line) { tell_user(line); };
+  for (std::size_t i = 0; i < files.size() && !signal_ended(); ++i) {
     const ExportTarget& target = words.exports[i];
-    const std::string failure = write_report_file(files[i], comparison_text(target.format, comparison));
+    const std::string failure =
+        write_report_file(files[i], comparison_text(target.format, comparison), calls);
+    if (files[i].given_up) break;
     if (!failure.empty()) {
       tell_user(std::string(export_option_name(target.format)) + ": could not write " +
                 target.file + ": " + failure);
       status = kUnwrittenStatus;
     }
   }
+  discard_all(files);
   if (words.fail_slower_percent) {
     const double percent = *words.fail_slower_percent;
     const std::vector<SlowerResult> slower = results_slower_than_first(comparison, percent);

@@ -13,5 +13,7 @@
 // export's file cannot be written or is one of the reports compared, or a
 // report cannot be read or is none this program compares; 1 when an
 // export could not be written at the end, or a test was slower past the
-// threshold of --fail-slower.
+// threshold of --fail-slower. After a signal that ends the program no
+// further export is begun and the one being written is finished or given
+// up, as after a run; the caller then ends by that signal.
 int compare_saved_reports(const CommandWords& words);

@@ -16,7 +16,7 @@
 #include "files/channel_table.h"
 #include "files/drive_map.h"
 #include "files/file_host.h"
-#include "host/console_host.h"
+#include "terminal/console_host.h"
 #include "host/posix_file_host.h"
 #include "host/signal_handlers.h"
 #include "host/standard_streams.h"
@@ -200,7 +200,13 @@ int run_program(int argc, char** argv) {
     if (words.answer == Answer::kHelp) return answer(plain_help());
     if (words.answer == Answer::kVersion) return answer(kVersionLine);
     if (!words.problem.empty()) return refuse_options(words.problem);
-    if (words.compare) return compare_saved_reports(words);
+    if (words.compare) {
+      // A break ends a comparison by its signal, as it ends a run.
+      install_signal_handlers();
+      const int status = compare_saved_reports(words);
+      if (const int signal = ending_signal_waiting(); signal != 0) end_by_signal(signal);
+      return status;
+    }
     std::setlocale(LC_CTYPE, "");
     prepare_clock();
     if (const std::string problem = prepare_exports(words); !problem.empty()) {

@@ -21,9 +21,10 @@ class LatencyHistogram {
   static constexpr int kBucketCount = 256 + (62 - 8 + 1) * kSubBuckets;
 
   // The bucket that holds `nanoseconds`.
+  // Without a branch: below 256 ns the power taken is 7, which leaves the
+  // time itself as the index.
   static constexpr int bucket_of(std::uint64_t nanoseconds) {
-    if (nanoseconds < 256) return static_cast<int>(nanoseconds);
-    const int power = 63 - __builtin_clzll(nanoseconds);  // 8 to 62
+    const int power = 63 - __builtin_clzll(nanoseconds | 255);  // 7 to 62
     return ((power - 7) << 7) + static_cast<int>(nanoseconds >> (power - 7));
   }
   // The least and the greatest time of bucket `index` (both included).

@@ -177,6 +177,14 @@ timeout 20 "$VN_BIN" --compare "$work/names.json" "$work/other.json" --export-js
 expect_equal "compare: status" 0 "$?"
 expect_equal "compare: the comparison alone on standard output" 2 "$(jq '.reports | length' "$work/cmp.out")"
 grep -q '^| test |' "$work/cmp.err" || fail "compare: the table is not on standard error"
+# A reader that leaves early is no failure: twenty reports compared outgrow
+# the pipe, and head goes after the first byte.
+many=()
+for ((i = 0; i < 20; i++)); do many+=("$work/names.json"); done
+timeout 20 "$VN_BIN" --compare "${many[@]}" --export-html - --export-json - 2>"$work/cmp.err" | head -c 1 >/dev/null
+expect_equal "compare to a reader that leaves early: status" 0 "${PIPESTATUS[0]}"
+timeout 20 "$VN_BIN" --compare "${many[@]}" --export-html - --export-json - 2>/dev/null | wc -c >"$work/cmp.size"
+(($(cat "$work/cmp.size") > 100000)) || fail "compare: $(cat "$work/cmp.size") bytes fit a pipe"
 
 # --- On a terminal: with standard output a file, the screen is drawn on
 # standard error, the drive prompt included; the file holds the report alone.

@@ -74,6 +74,20 @@ another's file with set-id bits|other|printf mine >$s/r.json; chmod 6777 $s/r.js
 another's file behind root's link|root|setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'printf mine >$s/theirs.json'; ln -s theirs.json $s/r.json|$shared/r.json|$shared/theirs.json|vn: --export-json: cannot replace $shared/theirs.json: another user's file in a sticky directory
 EOF
 
+# A user other than root running vn meets the same line for a file a third
+# user planted, though the kernel would refuse the replacing anyway.
+mkdir -m 755 "$work/nc"
+chown 65534:65534 "$work/nc"
+setpriv --reuid=1000 --regid=1000 --clear-groups sh -c "printf theirs >$shared/third.json; chmod 666 $shared/third.json"
+before=$(state "$shared/third.json")
+VN_DRIVE_C="$work/nc" as_other timeout 20 "$VN_BIN" /D:C /N:10 --export-json "$shared/third.json" \
+  </dev/null >"$work/out.txt" 2>"$work/err.txt"
+expect_equal "a third user's file, vn not root: status" 2 "$?"
+expect_equal "a third user's file, vn not root: line" \
+  "vn: --export-json: cannot replace $shared/third.json: another user's file in a sticky directory" "$(cat "$work/err.txt")"
+expect_equal "a third user's file, vn not root: the target" "$before" "$(state "$shared/third.json")"
+rm -f "$shared/third.json"
+
 # --- What root owns takes the report --------------------------------------
 # A link of root's, and one of the directory's owner where that is
 # another user, are followed; the target keeps its mode and its link.
@@ -127,28 +141,37 @@ vn --export-json /dev/stdout </dev/null | head -c 100 >/dev/null
 expect_equal "/dev/stdout to a reader that leaves early: status" 0 "${PIPESTATUS[0]}"
 
 # --- A break while a FIFO waits for its reader -----------------------------
-# The report before it is written, the one after it left as it was, and
-# nothing is left behind; the program ends by the signal at once.
+# After a run and in a comparison alike: the report before it is written,
+# the one after it left as it was, and nothing is left behind; the program
+# ends by the signal at once.
 mkfifo "$work/wait.fifo"
-for signal in TERM INT HUP QUIT; do
-  printf 'old\n' >"$work/after.md"
-  rm -f "$work/before.csv" "$work/err.txt"
-  VN_DRIVE_C="$work/c" env --default-signal=INT,QUIT "$VN_BIN" /D:C /N:10 --export-csv "$work/before.csv" \
-    --export-json "$work/wait.fifo" --export-markdown "$work/after.md" </dev/null >/dev/null 2>"$work/err.txt" &
-  pid=$!
-  for ((i = 0; i < 200; i++)); do [[ -s $work/err.txt ]] && break; sleep 0.05; done
-  expect_equal "SIG$signal while a FIFO waits: the line" "vn: waiting for a reader of $work/wait.fifo" \
-    "$(cat "$work/err.txt")"
-  sleep 0.2
-  kill -"$signal" "$pid"
-  ends_within 1 "$pid" || fail "SIG$signal while a FIFO waits: still running after 1 s"
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  expect_equal "SIG$signal while a FIFO waits: status" $((128 + $(kill -l "$signal"))) "$status"
-  expect_equal "SIG$signal while a FIFO waits: the report before" overall "$(tail -n 1 "$work/before.csv" | cut -d, -f1)"
-  expect_equal "SIG$signal while a FIFO waits: the report after" old "$(cat "$work/after.md")"
-  expect_equal "SIG$signal while a FIFO waits: files left" "" "$(find "$work" -maxdepth 1 -name '.*')"
+vn --export-json "$work/saved.json" </dev/null >/dev/null
+for what in run comparison; do
+  if [[ $what == run ]]; then
+    words=(/D:C /N:10) last=overall
+  else
+    words=(--compare "$work/saved.json" "$work/saved.json") last=Overall
+  fi
+  for signal in TERM INT HUP QUIT; do
+    printf 'old\n' >"$work/after.md"
+    rm -f "$work/before.csv" "$work/err.txt"
+    VN_DRIVE_C="$work/c" env --default-signal=INT,QUIT "$VN_BIN" "${words[@]}" --export-csv "$work/before.csv" \
+      --export-json "$work/wait.fifo" --export-markdown "$work/after.md" </dev/null >/dev/null 2>"$work/err.txt" &
+    pid=$!
+    case="SIG$signal while a FIFO waits ($what)"
+    for ((i = 0; i < 200; i++)); do [[ -s $work/err.txt ]] && break; sleep 0.05; done
+    expect_equal "$case: the line" "vn: waiting for a reader of $work/wait.fifo" "$(cat "$work/err.txt")"
+    sleep 0.2
+    kill -"$signal" "$pid"
+    ends_within 1 "$pid" || fail "$case: still running after 1 s"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    expect_equal "$case: status" $((128 + $(kill -l "$signal"))) "$status"
+    expect_equal "$case: the report before" "$last" "$(tail -n 1 "$work/before.csv" | cut -d, -f1)"
+    expect_equal "$case: the report after" old "$(cat "$work/after.md")"
+    expect_equal "$case: files left" "" "$(find "$work" -maxdepth 1 -name '.*')"
+  done
 done
 
 # --- A break while a report's fsync is held --------------------------------
