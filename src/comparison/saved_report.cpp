@@ -35,10 +35,22 @@ double number_member(const Json& object, const char* key, const std::string& whe
   return value.get<double>();
 }
 
-std::string text_member(const Json& object, const char* key, const std::string& where) {
-  const Json& value = member(object, key, where);
+// The longest text kept of a report (a directory's name at most PATH_MAX):
+// a comparison writes each one into every heading and row, so a longer one
+// would make its output many times the size of its input.
+constexpr std::size_t kLongestText = 4096;
+
+std::string kept_text(const Json& value, const char* key, const std::string& where) {
   if (!value.is_string()) unfit(where + "." + key + " is not a text");
-  return value.get<std::string>();
+  const std::string& text = value.get_ref<const std::string&>();
+  if (text.size() > kLongestText) {
+    unfit(where + "." + key + " is longer than " + std::to_string(kLongestText) + " bytes");
+  }
+  return text;
+}
+
+std::string text_member(const Json& object, const char* key, const std::string& where) {
+  return kept_text(member(object, key, where), key, where);
 }
 
 // A member that may be absent, or null where the report allows it.
@@ -51,8 +63,7 @@ std::optional<std::string> optional_text(const Json& object, const char* key,
                                          const std::string& where) {
   const Json* value = optional_member(object, key);
   if (value == nullptr) return std::nullopt;
-  if (!value->is_string()) unfit(where + "." + key + " is not a text");
-  return value->get<std::string>();
+  return kept_text(*value, key, where);
 }
 
 bool optional_flag(const Json& object, const char* key, const std::string& where) {
