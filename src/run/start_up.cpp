@@ -16,7 +16,7 @@
 #include "files/channel_table.h"
 #include "files/drive_map.h"
 #include "files/file_host.h"
-#include "host/console_host.h"
+#include "terminal/console_host.h"
 #include "host/posix_file_host.h"
 #include "host/signal_handlers.h"
 #include "host/standard_streams.h"

@@ -185,6 +185,12 @@ timeout 20 "$VN_BIN" --compare "${many[@]}" --export-html - --export-json - 2>"$
 expect_equal "compare to a reader that leaves early: status" 0 "${PIPESTATUS[0]}"
 timeout 20 "$VN_BIN" --compare "${many[@]}" --export-html - --export-json - 2>/dev/null | wc -c >"$work/cmp.size"
 (($(cat "$work/cmp.size") > 100000)) || fail "compare: $(cat "$work/cmp.size") bytes fit a pipe"
+# The same with the table, outgrowing the pipe (a long host name in each
+# heading), on standard error into that reader too.
+jq --arg name "$(printf '%040000d' 0)" '.host = {name: $name}' "$work/names.json" >"$work/long-host.json"
+timeout 20 "$VN_BIN" --compare "$work/names.json" "$work/long-host.json" "$work/long-host.json" --export-json - 2>&1 |
+  head -c 1 >/dev/null
+expect_equal "compare, the table to a reader that leaves early: status" 0 "${PIPESTATUS[0]}"
 
 # --- On a terminal: with standard output a file, the screen is drawn on
 # standard error, the drive prompt included; the file holds the report alone.

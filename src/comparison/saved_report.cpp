@@ -1,4 +1,4 @@
-#include "report/saved_report.h"
+#include "comparison/saved_report.h"
 
 #include <nlohmann/json.hpp>
 
