@@ -224,6 +224,7 @@ int run_program(int argc, char** argv) {
     // finds no memory as it opens the screen: too little for it ends here.
     prove_memory_room(kConsoleRoomBytes);
     open_console_on_host(console_output(words));
+    if (words.quiet) tell_every_error_cause();
   } catch (const std::bad_alloc&) {
     discard_exports();
     report_out_of_memory();
