@@ -99,7 +99,8 @@ int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
     }
   }
   std::vector<SavedReport> reports;
-  if (const std::string problem = read_reports(words.compare_files, reports); !problem.empty()) {
+  if (const std::string problem = read_reports(words.compare_files, reports);
+      !problem.empty() && !signal_ended()) {
     discard_all(files);
     return refuse(problem);
   }

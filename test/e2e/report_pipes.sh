@@ -196,6 +196,18 @@ jq --arg name "$(printf '%040000d' 0)" '.host = {name: $name}' "$work/names.json
 timeout 20 "$VN_BIN" --compare "$work/names.json" "$work/long-host.json" "$work/long-host.json" --export-json - 2>&1 |
   head -c 1 >/dev/null
 expect_equal "compare, the table to a reader that leaves early: status" 0 "${PIPESTATUS[0]}"
+# A FIFO that nobody writes, named as a report: a break ends the wait by
+# its signal, with no line of its own.
+mkfifo "$work/silent.fifo"
+"$VN_BIN" --compare "$work/names.json" "$work/silent.fifo" >/dev/null 2>"$work/cmp.err" &
+pid=$!
+sleep 0.5
+kill -TERM "$pid"
+ends_within 1 "$pid" || fail "compare, a FIFO without a writer: still running after SIGTERM"
+kill -KILL "$pid" 2>/dev/null
+wait "$pid"
+expect_equal "compare, a FIFO without a writer: status" 143 "$?"
+expect_equal "compare, a FIFO without a writer: standard error" "" "$(cat "$work/cmp.err")"
 
 # --- On a terminal: with standard output a file, the screen is drawn on
 # standard error, the drive prompt included; the file holds the report alone.
