@@ -13,7 +13,7 @@
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/silent_console.h"
-#include "host/stream_display.h"
+#include "terminal/stream_display.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "files/line_channels.h"
 #include "files/record_channels.h"
 #include "host/posix_file_host.h"
-#include "host/stream_display.h"
+#include "terminal/stream_display.h"
 #include "workload/pass_table.h"
 #include "workload/run_context.h"
 #include "workload/run_settings.h"

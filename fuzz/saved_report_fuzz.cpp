@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "report/comparison_writers.h"
-#include "report/report_comparison.h"
-#include "report/saved_report.h"
+#include "comparison/comparison_writers.h"
+#include "comparison/report_comparison.h"
+#include "comparison/saved_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

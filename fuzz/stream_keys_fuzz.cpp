@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/line_editor.h"
-#include "host/stream_keys.h"
+#include "terminal/stream_keys.h"
 
 namespace {
 

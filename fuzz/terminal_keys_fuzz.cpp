@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/terminal_key_codes.h"
+#include "terminal/terminal_key_codes.h"
 
 namespace {
 

@@ -31,8 +31,11 @@ void put_typed(std::string_view text) {
 
 bool is_skipped_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+void settle() { settle_progress_run(screen); }
+
 // One print item, with the fit rule.
 void print_item(std::string_view text, bool line_end) {
+  settle();
   check_break();
   model_print_item(screen, text.data(), text.size(), line_end);
   note_change();
@@ -55,25 +58,39 @@ void console_detail::print_progress_steps(int row, int column, std::string_view 
   print_item(number, true);
 }
 
+void settle_console() { settle(); }
+
 void attach_console(Display* display, KeySource* keys) {
   assert(display && keys);
   attached_display = display;
   attached_keys = keys;
+  forget_progress_run();
   model_reset(screen);
   screen.redraw_scheduled = false;
 }
 
-ScreenModel& console_screen() { return screen; }
-Display& console_display() { return *attached_display; }
-KeySource& console_keys() { return *attached_keys; }
+ScreenModel& console_screen() {
+  settle();
+  return screen;
+}
+Display& console_display() {
+  settle();
+  return *attached_display;
+}
+KeySource& console_keys() {
+  settle();
+  return *attached_keys;
+}
 
 void clear_screen() {
+  settle();
   check_break();
   model_clear(screen);
   note_change();
 }
 
 void place_cursor(std::optional<int> row, std::optional<int> column) {
+  settle();
   check_break();
   if (row && (*row < 1 || *row > kScreenRows)) raise_error(error::kIllegalFunctionCall, "place_cursor");
   if (column && (*column < 1 || *column > kScreenColumns))
@@ -118,18 +135,21 @@ std::string blank_run(int count) {
 }
 
 void sound_bell() {
+  settle();
   check_break();
   model_bell(screen);
   note_change();
 }
 
 std::string poll_key() {
+  settle();
   check_break();
   attached_display->flush();
   return attached_keys->take_key();
 }
 
 void wait_for_any_key() {
+  settle();
   attached_display->flush();
   for (;;) {
     check_break();
@@ -182,6 +202,7 @@ std::string input_line(std::string_view prompt) {
   std::string line;
   std::string item;
   for (;;) {
+    settle();
     check_break();
     put_unfitted(prompt);
     put_unfitted("? ");
@@ -202,11 +223,13 @@ std::string input_line(std::string_view prompt) {
 }
 
 void console_output(std::string_view text) {
+  settle();
   model_console_text(screen, text.data(), text.size());
   note_change();
 }
 
 void console_output_line_end() {
+  settle();
   model_console_line_end(screen);
   note_change();
 }

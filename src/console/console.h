@@ -11,6 +11,7 @@
 
 #include "base/break_check.h"
 #include "console/number_text.h"
+#include "console/progress_run.h"
 #include "console/screen_model.h"
 
 class Display;
@@ -19,9 +20,15 @@ class KeySource;
 // Connects the console to a display and a key source (neither owned). The
 // screen model is reset to blank with the cursor at row 1, column 1.
 void attach_console(Display* display, KeySource* keys);
+// Each of these first brings the model up to date (settle_console).
 ScreenModel& console_screen();
 Display& console_display();
 KeySource& console_keys();
+
+// Does to the model what the prints of a progress run have left to do
+// (console/progress_run.h). Every console call does it first; a caller
+// that shows the model by another way does it before.
+void settle_console();
 
 void clear_screen();
 // A left-out row or column keeps the current one; a row outside 1 to 25 or a
@@ -36,7 +43,8 @@ void print_long(std::int32_t value, bool line_end);
 // for print_progress, print_long for print_progress_long. Inline, as the
 // loops print one for every record: its common case, a label and a count
 // that fit in the row, is a few moves into the screen model and the output
-// stream.
+// stream, and for a whole count one higher than the line's last, within a
+// run, a note of the count (console/progress_run.h).
 inline void print_progress(int row, int column, std::string_view label, float count);
 inline void print_progress_long(int row, int column, std::string_view label, std::int32_t count);
 // A whole count as print_progress shows static_cast<float>(count): below
@@ -101,18 +109,21 @@ inline constexpr std::size_t kNumberItemRoom = kNumberTextMax + 1;
 
 // print_progress with the count's text in `number` (`length` bytes, never
 // above kNumberTextMax: the bound, spelt out, shows the compiler that the
-// copy stays inside the buffer).
-inline void print_progress_line(int row, int column, std::string_view label, char* number,
-                                std::size_t length) {
+// copy stays inside the buffer). True when it went the common way
+// (model_print_line); the number item is then `number`, `length` + 1 bytes.
+[[gnu::always_inline]] inline bool print_progress_line(int row, int column, std::string_view label,
+                                                      char* number, std::size_t length) {
+  settle_progress_run(screen);
   length = length < kNumberTextMax ? length : kNumberTextMax;
   number[length] = ' ';
   const std::string_view item(number, length + 1);
   if (signal_pending() || row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns ||
       !model_print_line(screen, row, column, label, item)) [[unlikely]] {
     print_progress_steps(row, column, label, item);
-    return;
+    return false;
   }
   note_change();
+  return true;
 }
 
 }  // namespace console_detail
@@ -122,20 +133,33 @@ inline void print_progress(int row, int column, std::string_view label, float co
   console_detail::print_progress_line(row, column, label, number, format_single(count, number));
 }
 
-inline void print_progress_long(int row, int column, std::string_view label, std::int32_t count) {
-  char number[console_detail::kNumberItemRoom];
-  console_detail::print_progress_line(row, column, label, number, format_long(count, number));
-}
-
+// Always inline: out of line, the label's checks are no longer made on a
+// literal at compile time.
 template <std::integral Whole>
-inline void print_progress(int row, int column, std::string_view label, Whole count) {
+[[gnu::always_inline]] inline void print_progress(int row, int column, std::string_view label,
+                                                  Whole count) {
   if (count >= 0 && count < 10000000) {
+    if (print_within_run(row, column, label, count)) return;
     char number[console_detail::kNumberItemRoom];
     number[0] = ' ';
-    const std::size_t digits =
-        number_text_detail::write_digits(static_cast<std::uint32_t>(count), number + 1);
-    console_detail::print_progress_line(row, column, label, number, 1 + digits);
+    const std::size_t length =
+        1 + number_text_detail::write_digits(static_cast<std::uint32_t>(count), number + 1);
+    if (console_detail::print_progress_line(row, column, label, number, length)) {
+      note_progress_line(console_detail::screen, row, column, label, count,
+                         std::string_view(number, length + 1));
+    }
     return;
   }
   print_progress(row, column, label, static_cast<float>(count));
+}
+
+[[gnu::always_inline]] inline void print_progress_long(int row, int column, std::string_view label,
+                                                       std::int32_t count) {
+  // Below 10^7 a count's text is the same either way.
+  if (count >= 0 && count < 10000000) {
+    print_progress(row, column, label, count);
+    return;
+  }
+  char number[console_detail::kNumberItemRoom];
+  console_detail::print_progress_line(row, column, label, number, format_long(count, number));
 }

@@ -48,6 +48,8 @@ class ByteSink {
   }
   // True when `count` more bytes fit without a drain.
   bool has_room(std::size_t count) const { return capacity_ - size_ >= count; }
+  // How many more bytes fit without a drain.
+  std::size_t room() const { return capacity_ - size_; }
   // Adds bytes that has_room() has said fit.
   void append(const void* bytes, std::size_t count) {
     const std::size_t size = size_;
@@ -165,8 +167,9 @@ inline void model_write_cell(ScreenModel& screen, std::uint8_t code) {
   if (screen.echo) screen.echo->put(code);
 }
 
-inline bool model_print_line(ScreenModel& screen, int row, int column, std::string_view label,
-                             std::string_view number) {
+[[gnu::always_inline]] inline bool model_print_line(ScreenModel& screen, int row, int column,
+                                                    std::string_view label,
+                                                    std::string_view number) {
   const std::size_t length = label.size() + number.size();
   if (length > static_cast<std::size_t>(kPendingWrapColumn - column)) return false;
   if (!is_plain_text(label.data(), label.size())) return false;

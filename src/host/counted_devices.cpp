@@ -76,11 +76,20 @@ std::vector<CountedDevice> counted_devices(const std::string& sys_root, const Mo
 }
 
 std::vector<CountedDevice> counted_devices(const std::string& directory) {
-  const std::optional<std::string> path = real_path(directory);
-  if (!path) return {};
   std::string table;
   if (!read_whole_file("/proc/self/mountinfo", table).empty()) return {};
-  const std::optional<MountEntry> mount = mount_holding(table, *path);
-  if (!mount) return {};
-  return counted_devices("/sys", *mount);
+  // An overlay's files are written to its upper directory: the devices
+  // are those behind it, which may be an overlay in its turn (a few levels
+  // at most, so a table that loops cannot hold the run).
+  std::string looked_up = directory;
+  for (int level = 0; level < 8; ++level) {
+    const std::optional<std::string> path = real_path(looked_up);
+    if (!path) return {};
+    const std::optional<MountEntry> mount = mount_holding(table, *path);
+    if (!mount) return {};
+    if (mount->file_system != "overlay") return counted_devices("/sys", *mount);
+    looked_up = option_value(mount->super_options, "upperdir");
+    if (looked_up.empty()) return {};
+  }
+  return {};
 }

@@ -23,10 +23,12 @@ struct CountedDevice {
 //   hold the one its source names;
 // - else the block device that an absolute source names ("/dev/mapper/x"
 //   followed to "dm-0"), sys_root/class/block/NAME.
-// None for a file system without a block device (tmpfs, overlay, a network
-// file system), or where the device shows no counters.
+// None for a file system without a block device (tmpfs, a network file
+// system), or where the device shows no counters.
 std::vector<CountedDevice> counted_devices(const std::string& sys_root, const MountEntry& mount);
 
 // The devices behind the directory `directory` on this host
-// (/proc/self/mountinfo and /sys); none for a directory that does not exist.
+// (/proc/self/mountinfo and /sys): for an overlay, those behind its upper
+// directory (none for one without); none for a directory that does not
+// exist.
 std::vector<CountedDevice> counted_devices(const std::string& directory);

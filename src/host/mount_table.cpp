@@ -81,3 +81,16 @@ std::optional<MountEntry> mount_holding(std::string_view mountinfo, std::string_
   }
   return best;
 }
+
+std::string option_value(std::string_view options, std::string_view name) {
+  std::size_t start = 0;
+  while (start <= options.size()) {
+    const std::size_t end = std::min(options.find(',', start), options.size());
+    const std::string_view option = options.substr(start, end - start);
+    if (option.size() > name.size() && option.starts_with(name) && option[name.size()] == '=') {
+      return std::string(option.substr(name.size() + 1));
+    }
+    start = end + 1;
+  }
+  return "";
+}

@@ -20,3 +20,8 @@ struct MountEntry {
 // as a mount on top of another is listed after it. Fields are unescaped
 // ("\040" is a blank). Lines that do not parse are skipped.
 std::optional<MountEntry> mount_holding(std::string_view mountinfo, std::string_view path);
+
+// The value of option `name` in the comma-separated `options` ("upperdir"
+// in "rw,lowerdir=/l,upperdir=/u,workdir=/w" gives "/u"); empty when it is
+// not there.
+std::string option_value(std::string_view options, std::string_view name);

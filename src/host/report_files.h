@@ -8,7 +8,8 @@
 // over the name, so that a reader sees the earlier file or the new one,
 // never a part; a symbolic link is followed and its target replaced so, in
 // the target's own directory. The regular file that standard output is
-// gets the report after the stream, as "-" does.
+// gets the report after the stream (with "-" the stream goes to standard
+// error instead).
 //
 // In a sticky directory (as /tmp) the kernel's rules for shared
 // directories hold whatever the system's settings say: a link there that

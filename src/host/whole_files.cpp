@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/break_check.h"
+
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
@@ -19,7 +21,7 @@ std::string read_whole_file(const std::string& path, std::string& text) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && !ending_signal_arrived());
   if (fd < 0) return std::strerror(errno);
   const std::string too_large = "larger than " + std::to_string(kWholeFileLimit >> 20) + " MiB";
   // A regular file is refused by its size before it is read, and read into
@@ -41,7 +43,7 @@ std::string read_whole_file(const std::string& path, std::string& text) {
     const std::size_t had = text.size();
     text.resize(had + kChunk);
     const ssize_t got = ::read(fd, text.data() + had, kChunk);
-    if (got < 0 && errno == EINTR) {
+    if (got < 0 && errno == EINTR && !ending_signal_arrived()) {
       text.resize(had);
       continue;
     }

@@ -11,5 +11,7 @@
 inline constexpr std::size_t kWholeFileLimit = std::size_t{64} << 20;
 
 // Reads the file at `path` into `text`. Returns empty, or why it could not
-// ("No such file or directory", "Is a directory", "larger than 64 MiB").
+// ("No such file or directory", "Is a directory", "larger than 64 MiB",
+// "Interrupted system call" when a signal that ends the program cut a
+// wait short: a FIFO without a writer, a pipe that says nothing).
 std::string read_whole_file(const std::string& path, std::string& text);

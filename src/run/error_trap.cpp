@@ -15,6 +15,7 @@
 namespace {
 
 bool trap_armed = false;
+bool every_cause_told = false;
 
 // The disk-full message's three lines, each as its print items: the size
 // estimate (the record length times the record count, the full length of
@@ -76,6 +77,7 @@ std::string cause_text(const RunError& error) {
 }  // namespace
 
 void arm_error_trap() { trap_armed = true; }
+void tell_every_error_cause() { every_cause_told = true; }
 bool error_trap_armed() { return trap_armed; }
 
 std::string error_cause_line(ErrorNumber number, const std::string& cause) {
@@ -102,9 +104,9 @@ void error_trap(const RunError& error) {
   // A full drive is left as it was found: the partial test file goes, and
   // a report for the same drive then has room.
   if (number == error::kDiskFull) remove_partial_test_file();
-  // An ending the screen shows by the bell alone is told in words on
-  // standard error, after the screen.
-  if (lines.empty()) tell_user_after_screen(error_cause_line(number, cause));
+  // An ending the screen shows by the bell alone, or any ending when
+  // nothing is shown, is told in words on standard error, after the screen.
+  if (lines.empty() || every_cause_told) tell_user_after_screen(error_cause_line(number, cause));
   end_program(error_status(number));
 }
 

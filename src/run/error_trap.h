@@ -16,6 +16,10 @@ bool error_trap_armed();
 // (error_cause_line); the ending noted for the report keeps the cause.
 [[noreturn]] void error_trap(const RunError& error);
 
+// Makes error_trap tell every error's cause on standard error, those with
+// a message too: for --quiet, where no message is seen.
+void tell_every_error_cause();
+
 // "error 70 (Permission denied): " and `cause`; without the colon for an
 // empty cause.
 std::string error_cause_line(ErrorNumber number, const std::string& cause);

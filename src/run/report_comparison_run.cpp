@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <new>
 #include <string>
 #include <utility>
@@ -11,10 +12,10 @@
 #include "host/report_files.h"
 #include "host/write_fully.h"
 #include "host/whole_files.h"
-#include "report/comparison_gate.h"
-#include "report/comparison_writers.h"
-#include "report/report_comparison.h"
-#include "report/saved_report.h"
+#include "comparison/comparison_gate.h"
+#include "comparison/comparison_writers.h"
+#include "comparison/report_comparison.h"
+#include "comparison/saved_report.h"
 #include "run/run_endings.h"
 #include "run/user_message.h"
 
@@ -98,7 +99,8 @@ int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
     }
   }
   std::vector<SavedReport> reports;
-  if (const std::string problem = read_reports(words.compare_files, reports); !problem.empty()) {
+  if (const std::string problem = read_reports(words.compare_files, reports);
+      !problem.empty() && !signal_ended()) {
     discard_all(files);
     return refuse(problem);
   }
@@ -110,8 +112,11 @@ int compare_into(const CommandWords& words, std::vector<ReportFile>& files) {
   int status = 0;
   if (reports_on_standard_output(words)) {
     // Standard output holds the reports alone; the table goes beside them.
+    // A reader gone (| head) is no failure, as for the stream of a run.
     const std::string table = comparison_markdown(comparison);
-    if (!write_fully(STDERR_FILENO, table.data(), table.size())) status = kUnwrittenStatus;
+    if (!write_fully(STDERR_FILENO, table.data(), table.size()) && errno != EPIPE) {
+      status = kUnwrittenStatus;
+    }
   } else {
     ReportFile standard_output;
     prepare_report_file("-", standard_output);

@@ -16,7 +16,7 @@
 #include "files/channel_table.h"
 #include "files/drive_map.h"
 #include "files/file_host.h"
-#include "host/console_host.h"
+#include "terminal/console_host.h"
 #include "host/posix_file_host.h"
 #include "host/signal_handlers.h"
 #include "host/standard_streams.h"
@@ -224,6 +224,7 @@ int run_program(int argc, char** argv) {
     // finds no memory as it opens the screen: too little for it ends here.
     prove_memory_room(kConsoleRoomBytes);
     open_console_on_host(console_output(words));
+    if (words.quiet) tell_every_error_cause();
   } catch (const std::bad_alloc&) {
     discard_exports();
     report_out_of_memory();

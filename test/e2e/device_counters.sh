@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Which block devices a report's device counters come from (drive.devices)
-# on real file systems: none on a tmpfs; the loop device under ext4; every
-# device of a btrfs file system on two loop devices, whose device number is
-# an anonymous one. The tests' counters are checked against the devices'
+# on real file systems: none on a tmpfs; the loop device under ext4, and
+# under an overlay whose upper directory is on that ext4; every device of a
+# btrfs file system on two loop devices, whose device number is an
+# anonymous one. The tests' counters are checked against the devices'
 # own, read from outside before and after the run. Needs root, a tmpfs,
 # loop devices, mkfs.ext4 and mkfs.btrfs (btrfs-progs).
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
@@ -87,6 +88,18 @@ elif new_loop 64M; then
     before=$(writes_of "$loop")
     run_on "$work/e" ext4
     expect_counted ext4 "$before" "$loop"
+    # An overlay (as a container's root is) writes its files to the upper
+    # directory, here on the ext4: that loop device is counted.
+    mkdir -p "$work/lower" "$work/e/upper" "$work/e/overlay-work" "$work/o"
+    if mount -t overlay overlay -o "lowerdir=$work/lower,upperdir=$work/e/upper,workdir=$work/e/overlay-work" \
+      "$work/o"; then
+      before=$(writes_of "$loop")
+      run_on "$work/o" overlay
+      expect_counted overlay "$before" "$loop"
+      umount "$work/o"
+    else
+      skip_part "cannot mount an overlay: the overlay is left out"
+    fi
   else
     fail "cannot make ext4 on $loop"
   fi

@@ -45,7 +45,6 @@ consistency='
 # writes 25 times.
 held /D:C /N:25 --export-json "$work/names.json" </dev/null >/dev/null
 all_passes=$(jq -c '[.tests[] | {name, group}]' "$work/names.json")
-all_tests=$(jq -c '[.[].name]' <<<"$all_passes")
 records_25=$(jq -c '[to_entries[] | {key: .value.name, value: [25, 25, 25, 25, 3, 3, 24, 22, 50][.key]}]
   | from_entries' <<<"$all_passes")
 expect_equal "passes of a whole run" "$(pass_table | cut -d"|" -f1,2)" "$(jq -r '.[] | "\(.name)|\(.group)"' <<<"$all_passes")"
@@ -207,11 +206,11 @@ wait "$pid"
 expect_equal "break status" 130 "$?"
 jq_problems "break" "$work/break.json" '
   (if .ending != {kind: "break"} then "ending \(.ending)" else empty end),
-  ([.tests[].name] as $names | if ($names | length) < 1 or ($names | length) > 6
-     or $names != $all[2:2 + ($names | length)] then "tests \($names)" else empty end),
+  ([.tests[].name] as $names | if ($names | length) < 1 or ($names | length) >= ($random | length)
+     or $names != $random[0:($names | length)] then "tests \($names)" else empty end),
   (if .totals.random != null or .totals.overall != null then "totals \(.totals)" else empty end),
   (.tests[] | select(.records == 0 or .calls == 0) | "\(.name): nothing counted")' \
-  --argjson all "$all_tests"
+  --argjson random "$(jq -c '[.[] | select(.group == "random") | .name]' <<<"$all_passes")"
 [[ -e $test_file ]] || fail "break: the test file is gone"
 rm -f "$test_file"
 

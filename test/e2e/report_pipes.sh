@@ -147,9 +147,14 @@ vn --quiet /d:c /N:30 --export-csv "$work/quiet.csv" >"$work/quiet.out" 2>"$work
 expect_equal "quiet, report in a file: status" 0 "$?"
 [[ -s $work/quiet.out || -s $work/quiet.err ]] && fail "quiet, report in a file: something was written"
 [[ -s $work/quiet.csv ]] || fail "quiet: no report in the file"
+# An ending with a message, which nobody sees here, is told by its cause
+# on standard error, as the endings shown by the bell alone are.
 VN_DRIVE_Q="$work/none" timeout 20 "$VN_BIN" --quiet /D:Q /N:5 >"$work/quiet.out" 2>"$work/quiet.err"
 expect_equal "quiet, no drive: the status of the error" "$bad_status" "$?"
-[[ -s $work/quiet.out || -s $work/quiet.err ]] && fail "quiet, no drive: something was written (a bell?)"
+[[ -s $work/quiet.out ]] && fail "quiet, no drive: something on standard output (a bell?)"
+expect_equal "quiet, no drive: the cause on standard error" \
+  "vn: error 76 (Path not found): drive Q: the directory $work/none: No such file or directory" \
+  "$(cat "$work/quiet.err")"
 # The usage screen's key waits end at once: nobody could press a key.
 VN_DRIVE_C="$work/c" timeout 10 "$VN_BIN" --quiet /D:C /? >"$work/quiet.out" 2>&1
 expect_equal "quiet usage screen: status" 0 "$?"
@@ -185,6 +190,24 @@ timeout 20 "$VN_BIN" --compare "${many[@]}" --export-html - --export-json - 2>"$
 expect_equal "compare to a reader that leaves early: status" 0 "${PIPESTATUS[0]}"
 timeout 20 "$VN_BIN" --compare "${many[@]}" --export-html - --export-json - 2>/dev/null | wc -c >"$work/cmp.size"
 (($(cat "$work/cmp.size") > 100000)) || fail "compare: $(cat "$work/cmp.size") bytes fit a pipe"
+# The same with the table, outgrowing the pipe (a long host name in each
+# heading), on standard error into that reader too.
+jq --arg name "$(printf '%040000d' 0)" '.host = {name: $name}' "$work/names.json" >"$work/long-host.json"
+timeout 20 "$VN_BIN" --compare "$work/names.json" "$work/long-host.json" "$work/long-host.json" --export-json - 2>&1 |
+  head -c 1 >/dev/null
+expect_equal "compare, the table to a reader that leaves early: status" 0 "${PIPESTATUS[0]}"
+# A FIFO that nobody writes, named as a report: a break ends the wait by
+# its signal, with no line of its own.
+mkfifo "$work/silent.fifo"
+"$VN_BIN" --compare "$work/names.json" "$work/silent.fifo" >/dev/null 2>"$work/cmp.err" &
+pid=$!
+sleep 0.5
+kill -TERM "$pid"
+ends_within 1 "$pid" || fail "compare, a FIFO without a writer: still running after SIGTERM"
+kill -KILL "$pid" 2>/dev/null
+wait "$pid"
+expect_equal "compare, a FIFO without a writer: status" 143 "$?"
+expect_equal "compare, a FIFO without a writer: standard error" "" "$(cat "$work/cmp.err")"
 
 # --- On a terminal: with standard output a file, the screen is drawn on
 # standard error, the drive prompt included; the file holds the report alone.

@@ -74,6 +74,20 @@ another's file with set-id bits|other|printf mine >$s/r.json; chmod 6777 $s/r.js
 another's file behind root's link|root|setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'printf mine >$s/theirs.json'; ln -s theirs.json $s/r.json|$shared/r.json|$shared/theirs.json|vn: --export-json: cannot replace $shared/theirs.json: another user's file in a sticky directory
 EOF
 
+# A user other than root running vn meets the same line for a file a third
+# user planted, though the kernel would refuse the replacing anyway.
+mkdir -m 755 "$work/nc"
+chown 65534:65534 "$work/nc"
+setpriv --reuid=1000 --regid=1000 --clear-groups sh -c "printf theirs >$shared/third.json; chmod 666 $shared/third.json"
+before=$(state "$shared/third.json")
+VN_DRIVE_C="$work/nc" as_other timeout 20 "$VN_BIN" /D:C /N:10 --export-json "$shared/third.json" \
+  </dev/null >"$work/out.txt" 2>"$work/err.txt"
+expect_equal "a third user's file, vn not root: status" 2 "$?"
+expect_equal "a third user's file, vn not root: line" \
+  "vn: --export-json: cannot replace $shared/third.json: another user's file in a sticky directory" "$(cat "$work/err.txt")"
+expect_equal "a third user's file, vn not root: the target" "$before" "$(state "$shared/third.json")"
+rm -f "$shared/third.json"
+
 # --- What root owns takes the report --------------------------------------
 # A link of root's, and one of the directory's owner where that is
 # another user, are followed; the target keeps its mode and its link.

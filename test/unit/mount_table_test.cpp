@@ -47,4 +47,23 @@ TEST(MountTable, EntryFields) {
   EXPECT_FALSE(mount_holding(kTable, "relative/path"));
 }
 
+TEST(MountTable, OptionValue) {
+  constexpr char kOverlay[] = "rw,lowerdir=/l1:/l2,upperdir=/var/upper,workdir=/var/work,uuid=on";
+  const struct {
+    const char* options;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {kOverlay, "upperdir", "/var/upper"},
+      {kOverlay, "lowerdir", "/l1:/l2"},
+      {kOverlay, "uuid", "on"},
+      {kOverlay, "dir", ""},  // a suffix of a name is not the name
+      {kOverlay, "rw", ""},   // a flag has no value
+      {"rw,lowerdir=/l", "upperdir", ""},
+      {"upperdir=", "upperdir", ""},
+      {"", "upperdir", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(option_value(c.options, c.name), c.value) << c.name;
+}
+
 }  // namespace

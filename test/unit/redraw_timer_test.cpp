@@ -1,4 +1,4 @@
-#include "host/redraw_timer.h"
+#include "terminal/redraw_timer.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

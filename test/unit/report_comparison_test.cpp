@@ -1,11 +1,11 @@
-#include "report/report_comparison.h"
+#include "comparison/report_comparison.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "report/comparison_writers.h"
+#include "comparison/comparison_writers.h"
 
 namespace {
 

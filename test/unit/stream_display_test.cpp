@@ -1,4 +1,4 @@
-#include "host/stream_display.h"
+#include "terminal/stream_display.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "host/terminal_key_codes.h"
+#include "terminal/terminal_key_codes.h"
 
 namespace {
 

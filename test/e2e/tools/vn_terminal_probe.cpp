@@ -28,7 +28,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
-#include "host/console_host.h"
+#include "terminal/console_host.h"
 #include "host/signal_handlers.h"
 #include "run/start_up.h"
 

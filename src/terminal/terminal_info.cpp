@@ -1,4 +1,4 @@
-#include "host/terminal_info.h"
+#include "terminal/terminal_info.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>

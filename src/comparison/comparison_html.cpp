@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/version.h"
-#include "report/comparison_writers.h"
+#include "comparison/comparison_writers.h"
 #include "report/html_page.h"
 #include "report/rate_axis.h"
 #include "report/report_text.h"

@@ -1,4 +1,4 @@
-#include "host/terminal_display.h"
+#include "terminal/terminal_display.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -15,9 +15,9 @@
 
 #include "clock/monotonic_clock.h"
 #include "console/cp437.h"
-#include "host/redraw_timer.h"
-#include "host/terminal_info.h"
-#include "host/terminal_restore.h"
+#include "terminal/redraw_timer.h"
+#include "terminal/terminal_info.h"
+#include "terminal/terminal_restore.h"
 #include "host/write_fully.h"
 
 namespace {

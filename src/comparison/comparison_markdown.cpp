@@ -1,4 +1,4 @@
-#include "report/comparison_writers.h"
+#include "comparison/comparison_writers.h"
 #include "report/markdown_text.h"
 #include "report/report_text.h"
 

@@ -1,4 +1,4 @@
-#include "report/report_comparison.h"
+#include "comparison/report_comparison.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "report/comparison_gate.h"
+#include "comparison/comparison_gate.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/console_host.h"
+#include "terminal/console_host.h"
 
 #include <memory>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/silent_console.h"
-#include "host/stream_display.h"
-#include "host/stream_keys.h"
-#include "host/terminal_display.h"
-#include "host/terminal_keys.h"
-#include "host/terminal_tty_keys.h"
+#include "terminal/stream_display.h"
+#include "terminal/stream_keys.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_keys.h"
+#include "terminal/terminal_tty_keys.h"
 
 namespace {
 
@@ -43,6 +43,7 @@ void open_console_on_host(ConsoleOutput output) {
 }
 
 void close_console_on_host() {
+  settle_console();
   if (host_keys) host_keys->finish();
   if (host_display) host_display->finish();
 }

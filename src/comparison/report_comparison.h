@@ -1,6 +1,6 @@
 // Saved reports side by side: a row per test (then per total), a column per
 // report, and each report after the first against the first. What the
-// comparison writers (report/comparison_writers.h) put out.
+// comparison writers (comparison/comparison_writers.h) put out.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/saved_report.h"
+#include "comparison/saved_report.h"
 
 // One figure against the same figure of the first report.
 struct RatioToFirst {

@@ -1,4 +1,4 @@
-// A comparison of saved reports (report/report_comparison.h) in each export
+// A comparison of saved reports (comparison/report_comparison.h) in each export
 // format. Every one holds the notes (the settings all share, the settings
 // that differ, the reports that did not complete), then a row per test and
 // per total with a column per report: the seconds (the median, with "±"
@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "report/report_comparison.h"
+#include "comparison/report_comparison.h"
 
 // The notes, then one table; a report that lacks a row has a blank cell.
 std::string comparison_markdown(const Comparison& comparison);

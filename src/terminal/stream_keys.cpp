@@ -1,4 +1,4 @@
-#include "host/stream_keys.h"
+#include "terminal/stream_keys.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/version.h"
-#include "report/comparison_writers.h"
+#include "comparison/comparison_writers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/terminal_key_codes.h"
+#include "terminal/terminal_key_codes.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>

@@ -1,4 +1,4 @@
-#include "host/terminal_restore.h"
+#include "terminal/terminal_restore.h"
 
 #include <signal.h>
 #include <unistd.h>

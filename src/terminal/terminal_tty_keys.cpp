@@ -1,4 +1,4 @@
-#include "host/terminal_tty_keys.h"
+#include "terminal/terminal_tty_keys.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -14,8 +14,8 @@
 #include "clock/monotonic_clock.h"
 #include "console/cp437.h"
 #include "console/key_source.h"
-#include "host/terminal_key_codes.h"
-#include "host/terminal_restore.h"
+#include "terminal/terminal_key_codes.h"
+#include "terminal/terminal_restore.h"
 #include "host/waits.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/terminal_keys.h"
+#include "terminal/terminal_keys.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -8,8 +8,8 @@
 
 #include "base/break_check.h"
 #include "console/key_source.h"
-#include "host/terminal_display.h"
-#include "host/terminal_key_codes.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_key_codes.h"
 #include "host/waits.h"
 
 namespace {

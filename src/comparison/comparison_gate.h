@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/report_comparison.h"
+#include "comparison/report_comparison.h"
 
 // A test or total of a later report past the threshold.
 struct SlowerResult {

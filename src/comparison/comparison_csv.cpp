@@ -1,6 +1,6 @@
 #include <initializer_list>
 
-#include "report/comparison_writers.h"
+#include "comparison/comparison_writers.h"
 #include "report/csv_report.h"
 #include "report/report_text.h"
 
