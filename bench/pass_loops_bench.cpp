@@ -108,7 +108,7 @@ struct NullRun {
 
   // The passes `kinds` as the run frame makes them without --latency.
   void run_passes(std::initializer_list<PassKind> kinds) {
-    for (PassKind kind : kinds) pass_row(kind).plain(settings, context);
+    for (PassKind kind : kinds) pass_function(pass_row(kind), settings)(settings, context);
   }
 };
 

@@ -2,10 +2,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 #include "report/json_report.h"
 #include "report/report_outline.h"
 
 namespace {
+
+// A host name heads a column of every comparison: one longer than this is
+// cut at a character's start and ends in "…", so that no name crowds out
+// the table.
+constexpr std::size_t kHeadingNameBytes = 64;
+
+std::string heading_name(std::string name) {
+  if (name.size() <= kHeadingNameBytes) return name;
+  std::size_t cut = kHeadingNameBytes;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  name.resize(cut);
+  return name + "\u2026";
+}
 
 using Json = nlohmann::json;
 
@@ -147,7 +162,9 @@ void read_document(const Json& document, std::size_t run_count, SavedReport& rep
   report.directory = optional_text(drive, "directory", "drive");
   if (const Json* host = optional_member(document, "host")) {
     if (!host->is_object()) unfit("host is not an object");
-    report.host_name = optional_text(*host, "name", "host");
+    if (std::optional<std::string> name = optional_text(*host, "name", "host")) {
+      report.host_name = heading_name(std::move(*name));
+    }
   }
 
   const Json& tests = member(document, "tests", "the report");

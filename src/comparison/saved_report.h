@@ -26,7 +26,8 @@ struct SavedReport {
   std::string file;   // as named on the command line
   std::string drive;  // the drive letter, or the drive as given
   std::optional<std::string> directory;
-  std::optional<std::string> host_name;  // host.name: the name the run was given (--host-name)
+  std::optional<std::string> host_name;  // host.name: the name the run was given (--host-name),
+                                         // past 64 bytes cut and ended in "…"
   bool cold = false;           // absent in a report: false
   bool write_through = false;  // absent in a report: false
   double record_count = 0;

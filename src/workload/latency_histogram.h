@@ -21,11 +21,8 @@ class LatencyHistogram {
   static constexpr int kBucketCount = 256 + (62 - 8 + 1) * kSubBuckets;
 
   // The bucket that holds `nanoseconds`.
-  // Without a branch: below 256 ns the power taken is 7, which leaves the
-  // time itself as the index.
   static constexpr int bucket_of(std::uint64_t nanoseconds) {
-    const int power = 63 - __builtin_clzll(nanoseconds | 255);  // 7 to 62
-    return ((power - 7) << 7) + static_cast<int>(nanoseconds >> (power - 7));
+    return static_cast<int>(bucket_offset(nanoseconds) - kFirstOffset);
   }
   // The least and the greatest time of bucket `index` (both included).
   static constexpr std::uint64_t bucket_lowest(int index) {
@@ -45,15 +42,16 @@ class LatencyHistogram {
     if (!counts_) throw std::bad_alloc();
   }
 
-  // Adds one operation that took `nanoseconds` (a negative time counts as
-  // 0). Inline: the timed loops call it once per operation with --latency.
-  void record(std::int64_t nanoseconds) {
-    const auto time = static_cast<std::uint64_t>(nanoseconds < 0 ? 0 : nanoseconds);
-    ++counts_[static_cast<std::size_t>(bucket_of(time))];
+  // Adds one operation that took `nanoseconds`, below 2^63 (a difference
+  // of monotonic clock readings). Inline: the timed loops call it once per
+  // operation with --latency.
+  void record(std::uint64_t nanoseconds) {
+    // The offset's subtraction is folded into the address.
+    ++counts_[bucket_offset(nanoseconds) - kFirstOffset];
     ++count_;
-    sum_ += time;
-    if (time < least_) least_ = time;
-    if (time > greatest_) greatest_ = time;
+    if (nanoseconds < least_) least_ = nanoseconds;
+    sum_ += nanoseconds;
+    if (nanoseconds > greatest_) greatest_ = nanoseconds;
   }
 
   // Adds every operation of `other`, as if each had been recorded here.
@@ -79,6 +77,16 @@ class LatencyHistogram {
   struct FreeCounts {
     void operator()(std::uint64_t* counts) const { std::free(counts); }
   };
+  // The bucket of `nanoseconds` plus kFirstOffset, without a branch or a
+  // division: from the time's bit length `power` (taken as 7 below 256 ns,
+  // which leaves the time itself), a shift keeps its top 8 bits, 128 to
+  // 255, and each power above 7 adds 128 buckets.
+  static constexpr std::size_t kFirstOffset = 7 << 7;
+  static constexpr std::size_t bucket_offset(std::uint64_t nanoseconds) {
+    const std::uint64_t power = static_cast<std::uint64_t>(__builtin_clzll(nanoseconds | 255)) ^ 63;
+    return (power << 7) + (nanoseconds >> (power - 7));
+  }
+
   std::unique_ptr<std::uint64_t[], FreeCounts> counts_;
   std::uint64_t count_ = 0;
   std::uint64_t sum_ = 0;

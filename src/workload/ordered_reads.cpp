@@ -20,13 +20,13 @@ double half_way_index(const RunSettings& settings) {
 
 }  // namespace
 
-// Each pass is a template over the per-operation reading (see TimedPass); the table of
-// passes holds both instances.
+// Each pass is a template over the per-operation timing (see TimedPass); the table of
+// passes holds each instance.
 
-template <bool kLatency>
+template <PassTiming kTiming>
 void run_crescendo_read(const RunSettings& settings, RunContext& run) {
   constexpr PassRow kPass = pass_row(PassKind::kCrescendoRead);
-  TimedPass<kLatency> test(kPass.kind, run);
+  TimedPass<kTiming> test(kPass.kind, run);
   open_test_file_for_random(settings);
   print_text_at(kPass.row, 5, "Processing Crescendo Read Test");
   test.start();
@@ -49,10 +49,10 @@ void run_crescendo_read(const RunSettings& settings, RunContext& run) {
   test.note(2 * loop_passes(1, half_way, 1));
 }
 
-template <bool kLatency>
+template <PassTiming kTiming>
 void run_butterfly_read(const RunSettings& settings, RunContext& run) {
   constexpr PassRow kPass = pass_row(PassKind::kButterflyRead);
-  TimedPass<kLatency> test(kPass.kind, run);
+  TimedPass<kTiming> test(kPass.kind, run);
   open_test_file_for_random(settings);
   print_text_at(kPass.row, 5, "Processing Butterfly Read Test");
   test.start();
@@ -78,7 +78,11 @@ void run_butterfly_read(const RunSettings& settings, RunContext& run) {
   test.note(2 * loop_passes(2, half_way, 1));
 }
 
-template void run_crescendo_read<false>(const RunSettings&, RunContext&);
-template void run_crescendo_read<true>(const RunSettings&, RunContext&);
-template void run_butterfly_read<false>(const RunSettings&, RunContext&);
-template void run_butterfly_read<true>(const RunSettings&, RunContext&);
+template void run_crescendo_read<PassTiming::kNone>(const RunSettings&, RunContext&);
+template void run_crescendo_read<PassTiming::kHistogram>(const RunSettings&, RunContext&);
+template void run_crescendo_read<PassTiming::kTimeline>(const RunSettings&, RunContext&);
+template void run_crescendo_read<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_butterfly_read<PassTiming::kNone>(const RunSettings&, RunContext&);
+template void run_butterfly_read<PassTiming::kHistogram>(const RunSettings&, RunContext&);
+template void run_butterfly_read<PassTiming::kTimeline>(const RunSettings&, RunContext&);
+template void run_butterfly_read<PassTiming::kBoth>(const RunSettings&, RunContext&);

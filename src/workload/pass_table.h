@@ -9,6 +9,7 @@
 
 #include "workload/ordered_reads.h"
 #include "workload/pass_measures.h"
+#include "workload/pass_timing.h"
 #include "workload/random_file_passes.h"
 #include "workload/random_read_write.h"
 #include "workload/run_context.h"
@@ -31,30 +32,57 @@ struct PassRow {
   // It starts on the file an earlier pass left (so --cold drops its pages
   // and a report gives its cached share), not on a file it makes new.
   bool meets_earlier_file;
-  PassFunction plain;  // the instance without --latency and --timeline
-  PassFunction timed;  // with either: each operation's time into the histogram and timeline
+  // One instance for each timing of its operations, in PassTiming's order
+  // (none, --latency, --timeline, both).
+  PassFunction instances[kPassTimingCount];
 };
 
-inline constexpr PassRow kPassTable[] = {
+namespace pass_table_detail {
+
+using enum PassTiming;
+
+inline constexpr PassRow kRows[] = {
     {PassKind::kSequentialWrite, "Sequential write :  ", 3, "Sequential write",
-     PassGroup::kSequential, false, run_sequential_write<false>, run_sequential_write<true>},
+     PassGroup::kSequential, false,
+     {run_sequential_write<kNone>, run_sequential_write<kHistogram>,
+      run_sequential_write<kTimeline>, run_sequential_write<kBoth>}},
     {PassKind::kSequentialRead, "Sequential read  :  ", 4, "Sequential read",
-     PassGroup::kSequential, true, run_sequential_read<false>, run_sequential_read<true>},
+     PassGroup::kSequential, true,
+     {run_sequential_read<kNone>, run_sequential_read<kHistogram>,
+      run_sequential_read<kTimeline>, run_sequential_read<kBoth>}},
     {PassKind::kRandomFileCreation, "Random file Creation :  ", 6, "Random file Creation",
-     PassGroup::kRandom, false, run_random_file_creation<false>, run_random_file_creation<true>},
+     PassGroup::kRandom, false,
+     {run_random_file_creation<kNone>, run_random_file_creation<kHistogram>,
+      run_random_file_creation<kTimeline>, run_random_file_creation<kBoth>}},
     {PassKind::kSteppingBy1, "Stepping-by-1 :", 7, "Stepping-by-1",
-     PassGroup::kRandom, true, run_step_by_1_read<false>, run_step_by_1_read<true>},
+     PassGroup::kRandom, true,
+     {run_step_by_1_read<kNone>, run_step_by_1_read<kHistogram>,
+      run_step_by_1_read<kTimeline>, run_step_by_1_read<kBoth>}},
     {PassKind::kSteppingBy10, "Stepping-by-10 :", 8, "Stepping-by-10",
-     PassGroup::kRandom, true, run_step_by_10_read<false>, run_step_by_10_read<true>},
+     PassGroup::kRandom, true,
+     {run_step_by_10_read<kNone>, run_step_by_10_read<kHistogram>,
+      run_step_by_10_read<kTimeline>, run_step_by_10_read<kBoth>}},
     {PassKind::kWriteBy10, "Write-by-10 :", 9, "Write-by-10",
-     PassGroup::kRandom, true, run_step_by_10_write<false>, run_step_by_10_write<true>},
+     PassGroup::kRandom, true,
+     {run_step_by_10_write<kNone>, run_step_by_10_write<kHistogram>,
+      run_step_by_10_write<kTimeline>, run_step_by_10_write<kBoth>}},
     {PassKind::kCrescendoRead, "Crescendo Read :  ", 10, "Crescendo Read",
-     PassGroup::kRandom, true, run_crescendo_read<false>, run_crescendo_read<true>},
+     PassGroup::kRandom, true,
+     {run_crescendo_read<kNone>, run_crescendo_read<kHistogram>,
+      run_crescendo_read<kTimeline>, run_crescendo_read<kBoth>}},
     {PassKind::kButterflyRead, "Butterfly Read: ", 11, "Butterfly Read",
-     PassGroup::kRandom, true, run_butterfly_read<false>, run_butterfly_read<true>},
+     PassGroup::kRandom, true,
+     {run_butterfly_read<kNone>, run_butterfly_read<kHistogram>,
+      run_butterfly_read<kTimeline>, run_butterfly_read<kBoth>}},
     {PassKind::kRandomReadWrite, "Random Read/Write: ", 12, "Random Read/Write",
-     PassGroup::kRandom, true, run_random_read_write<false>, run_random_read_write<true>},
+     PassGroup::kRandom, true,
+     {run_random_read_write<kNone>, run_random_read_write<kHistogram>,
+      run_random_read_write<kTimeline>, run_random_read_write<kBoth>}},
 };
+
+}  // namespace pass_table_detail
+
+inline constexpr const auto& kPassTable = pass_table_detail::kRows;
 
 // The row of `kind`.
 constexpr const PassRow& pass_row(PassKind kind) {
@@ -64,7 +92,7 @@ constexpr const PassRow& pass_row(PassKind kind) {
 // The instance the run's settings ask for: the one place --latency and
 // --timeline choose it.
 inline PassFunction pass_function(const PassRow& row, const RunSettings& settings) {
-  return settings.operations_timed() ? row.timed : row.plain;
+  return row.instances[static_cast<std::size_t>(pass_timing(settings.latency, settings.timeline))];
 }
 
 // The group's name in the reports, the heading above its total (on the
@@ -127,7 +155,9 @@ constexpr bool rows_complete() {
     const PassRow& row = kPassTable[i];
     if (static_cast<std::size_t>(row.kind) != i) return false;  // in kind order
     if (row.label.empty() || row.report_name.empty() || row.row <= 0) return false;
-    if (row.plain == nullptr || row.timed == nullptr) return false;
+    for (const PassFunction instance : row.instances) {
+      if (instance == nullptr) return false;
+    }
     if (i > 0 && row.row <= kPassTable[i - 1].row) return false;  // down the screen
   }
   return true;

@@ -16,7 +16,15 @@ std::uint64_t PassTimeline::widen_to(std::uint64_t index) {
     covered_ = (covered_ + 1) / 2;
     index >>= 1;
   }
+  current_end_ns_ = 0;  // the next operation finds its slice at the new width
   return index;
+}
+
+void PassTimeline::move_to(std::uint64_t since_start_ns) {
+  std::uint64_t index = (since_start_ns / 1000) >> shift_;
+  if (index >= kSlices) index = widen_to(index);
+  current_ = index;
+  current_end_ns_ = ((index + 1) << shift_) * 1000;
 }
 
 void PassTimeline::cover(std::int64_t span_ns) {

@@ -30,23 +30,25 @@ class PassTimeline {
     shift_ = 0;
     covered_ = 0;
     last_bytes_ = bytes;
+    current_ = 0;
+    current_end_ns_ = kFirstWidthMicroseconds * 1000;
   }
 
-  // One operation that ended `since_start_ns` after the test's start and
-  // took `took_ns`; `bytes` is the transfer counter's value now, so the
+  // One operation that ended `since_start_ns` after the test's start, no
+  // earlier than the one before (monotonic clock readings), and took
+  // `took_ns`; `bytes` is the transfer counter's value now, so the
   // operation's bytes are those moved since the last one. Inline: the timed
-  // loops call it once per operation with --timeline.
-  void record(std::int64_t since_start_ns, std::int64_t took_ns, std::uint64_t bytes) {
-    const auto at = static_cast<std::uint64_t>(since_start_ns < 0 ? 0 : since_start_ns);
-    std::uint64_t index = (at / 1000) >> shift_;
-    if (index >= kSlices) [[unlikely]] index = widen_to(index);
-    TimelineSlice& slice = slices_[index];
-    const auto time = static_cast<std::uint64_t>(took_ns < 0 ? 0 : took_ns);
+  // loops call it once per operation with --timeline. The slice is found
+  // by a division only when the operation ends past the slice of the one
+  // before.
+  void record(std::uint64_t since_start_ns, std::uint64_t took_ns, std::uint64_t bytes) {
+    if (since_start_ns >= current_end_ns_) [[unlikely]] move_to(since_start_ns);
+    TimelineSlice& slice = slices_[current_];
     ++slice.operations;
     slice.bytes += bytes - last_bytes_;
     last_bytes_ = bytes;
-    slice.sum_ns += time;
-    if (time > slice.max_ns) slice.max_ns = time;
+    slice.sum_ns += took_ns;
+    if (took_ns > slice.max_ns) slice.max_ns = took_ns;
   }
 
   // Makes the slices reach the test's end, `span_ns` after its start (after
@@ -65,9 +67,15 @@ class PassTimeline {
   // Merges neighbours and doubles the width until slice `index` (at the
   // present width) fits; returns its index at the new width.
   std::uint64_t widen_to(std::uint64_t index);
+  // Makes the slice that holds `since_start_ns` the current one, widening
+  // as needed.
+  void move_to(std::uint64_t since_start_ns);
 
   std::array<TimelineSlice, kSlices> slices_{};
   int shift_ = 0;  // the width is 2^shift_ µs
   int covered_ = 0;  // the slices cover() reached
   std::uint64_t last_bytes_ = 0;
+  // The slice of the last operation and its end in ns since the start.
+  std::uint64_t current_ = 0;
+  std::uint64_t current_end_ns_ = kFirstWidthMicroseconds * 1000;
 };

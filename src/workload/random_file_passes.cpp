@@ -21,13 +21,13 @@ void show_pass_time(const PassRow& pass, std::int32_t elapsed) {
 
 // Counters are whole numbers (see sequential_group.cpp): the same values as
 // single-precision counters up to 2^24, and every loop ends. Each pass is a
-// template over the per-operation reading (see TimedPass); the table of passes holds both
+// template over the per-operation timing (see TimedPass); the table of passes holds each
 // instances.
 
-template <bool kLatency>
+template <PassTiming kTiming>
 void run_random_file_creation(const RunSettings& settings, RunContext& run) {
   constexpr PassRow kPass = pass_row(PassKind::kRandomFileCreation);
-  TimedPass<kLatency> test(kPass.kind, run);
+  TimedPass<kTiming> test(kPass.kind, run);
   // Started by the run frame before the close and the open: the creation's
   // time includes closing what is open and creating the file.
   test.start_from(run.readings.first_pass_start, run.readings.first_pass_start_ns);
@@ -48,11 +48,11 @@ void run_random_file_creation(const RunSettings& settings, RunContext& run) {
   test.note(loop_passes(1, limit, 1));
 }
 
-template <bool kLatency>
+template <PassTiming kTiming>
 void run_step_by_1_read(const RunSettings& settings, RunContext& run) {
   constexpr PassRow kPass = pass_row(PassKind::kSteppingBy1);
   open_test_file_for_random(settings);
-  TimedPass<kLatency> test(kPass.kind, run);
+  TimedPass<kTiming> test(kPass.kind, run);
   // Started before its label, unlike the other passes: the label is timed.
   test.start();
   print_text_at(kPass.row, 5, "Processing a step-by-1 read");
@@ -67,10 +67,10 @@ void run_step_by_1_read(const RunSettings& settings, RunContext& run) {
   test.note(loop_passes(1, limit, 1));
 }
 
-template <bool kLatency>
+template <PassTiming kTiming>
 void run_step_by_10_read(const RunSettings& settings, RunContext& run) {
   constexpr PassRow kPass = pass_row(PassKind::kSteppingBy10);
-  TimedPass<kLatency> test(kPass.kind, run);
+  TimedPass<kTiming> test(kPass.kind, run);
   print_text_at(kPass.row, 5, "Processing a step-by-10 read");
   test.start();
   position_test_file_at_first_record();
@@ -84,10 +84,10 @@ void run_step_by_10_read(const RunSettings& settings, RunContext& run) {
   test.note(loop_passes(1, limit, 10));
 }
 
-template <bool kLatency>
+template <PassTiming kTiming>
 void run_step_by_10_write(const RunSettings& settings, RunContext& run) {
   constexpr PassRow kPass = pass_row(PassKind::kWriteBy10);
-  TimedPass<kLatency> test(kPass.kind, run);
+  TimedPass<kTiming> test(kPass.kind, run);
   print_text_at(kPass.row, 5, "Processing a step-by-10 write");
   test.start();
   position_test_file_at_first_record();
@@ -101,11 +101,19 @@ void run_step_by_10_write(const RunSettings& settings, RunContext& run) {
   close_test_file();
 }
 
-template void run_random_file_creation<false>(const RunSettings&, RunContext&);
-template void run_random_file_creation<true>(const RunSettings&, RunContext&);
-template void run_step_by_1_read<false>(const RunSettings&, RunContext&);
-template void run_step_by_1_read<true>(const RunSettings&, RunContext&);
-template void run_step_by_10_read<false>(const RunSettings&, RunContext&);
-template void run_step_by_10_read<true>(const RunSettings&, RunContext&);
-template void run_step_by_10_write<false>(const RunSettings&, RunContext&);
-template void run_step_by_10_write<true>(const RunSettings&, RunContext&);
+template void run_random_file_creation<PassTiming::kNone>(const RunSettings&, RunContext&);
+template void run_random_file_creation<PassTiming::kHistogram>(const RunSettings&, RunContext&);
+template void run_random_file_creation<PassTiming::kTimeline>(const RunSettings&, RunContext&);
+template void run_random_file_creation<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_step_by_1_read<PassTiming::kNone>(const RunSettings&, RunContext&);
+template void run_step_by_1_read<PassTiming::kHistogram>(const RunSettings&, RunContext&);
+template void run_step_by_1_read<PassTiming::kTimeline>(const RunSettings&, RunContext&);
+template void run_step_by_1_read<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_step_by_10_read<PassTiming::kNone>(const RunSettings&, RunContext&);
+template void run_step_by_10_read<PassTiming::kHistogram>(const RunSettings&, RunContext&);
+template void run_step_by_10_read<PassTiming::kTimeline>(const RunSettings&, RunContext&);
+template void run_step_by_10_read<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_step_by_10_write<PassTiming::kNone>(const RunSettings&, RunContext&);
+template void run_step_by_10_write<PassTiming::kHistogram>(const RunSettings&, RunContext&);
+template void run_step_by_10_write<PassTiming::kTimeline>(const RunSettings&, RunContext&);
+template void run_step_by_10_write<PassTiming::kBoth>(const RunSettings&, RunContext&);

@@ -20,14 +20,14 @@ std::int64_t random_record_number(std::int64_t counter, float fraction) {
   return product < 1 ? 1 : product;
 }
 
-// The pass is a template over the per-operation reading (see TimedPass); the table of
-// passes holds both instances.
-template <bool kLatency>
+// The pass is a template over the per-operation timing (see TimedPass); the table of
+// passes holds each instance.
+template <PassTiming kTiming>
 void run_random_read_write(const RunSettings& settings, RunContext& run) {
   constexpr PassRow kPass = pass_row(PassKind::kRandomReadWrite);
   constexpr int kProgressRow = kPass.row + 1;
   RandomGenerator& generator = run.generator;
-  TimedPass<kLatency> test(kPass.kind, run);
+  TimedPass<kTiming> test(kPass.kind, run);
   // Started before the open and stopped after the close: its time includes
   // both.
   test.start();
@@ -66,5 +66,7 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
   test.note(std::int64_t{2} * count);
 }
 
-template void run_random_read_write<false>(const RunSettings&, RunContext&);
-template void run_random_read_write<true>(const RunSettings&, RunContext&);
+template void run_random_read_write<PassTiming::kNone>(const RunSettings&, RunContext&);
+template void run_random_read_write<PassTiming::kHistogram>(const RunSettings&, RunContext&);
+template void run_random_read_write<PassTiming::kTimeline>(const RunSettings&, RunContext&);
+template void run_random_read_write<PassTiming::kBoth>(const RunSettings&, RunContext&);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "workload/pass_timing.h"
 #include "workload/run_context.h"
 #include "workload/run_settings.h"
 
@@ -12,7 +13,7 @@
 // sample_record at another, showing both and the count on row 13. Then
 // shows its time. The file is closed on entry and exit. A count beyond the
 // 32-bit range raises 6.
-template <bool kLatency>
+template <PassTiming kTiming>
 void run_random_read_write(const RunSettings& settings, RunContext& run);
 
 // The record number drawn for `counter` from `fraction` (in [0, 1)): their

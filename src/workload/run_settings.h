@@ -24,9 +24,6 @@ struct RunSettings {
   bool write_through = false;  // every write returns once its data is on the drive
   bool latency = false;        // each operation timed into a histogram per test
   bool timeline = false;       // each operation timed into a timeline per test
-  // Whether the passes read the clock after each operation (--latency,
-  // --timeline, or both with the one reading).
-  bool operations_timed() const { return latency || timeline; }
 };
 
 // Start readings in whole seconds since midnight (see start_reading), each

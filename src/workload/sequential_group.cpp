@@ -13,13 +13,13 @@
 // the same values. Each counter is shown as the single-precision value it
 // stands for.
 
-// Each pass is a template over the per-operation reading (see TimedPass); the table of
-// passes holds both instances.
+// Each pass is a template over the per-operation timing (see TimedPass); the table of
+// passes holds each instance.
 
-template <bool kLatency>
+template <PassTiming kTiming>
 void run_sequential_write(const RunSettings& settings, RunContext& run) {
   constexpr PassRow kPass = pass_row(PassKind::kSequentialWrite);
-  TimedPass<kLatency> test(kPass.kind, run);
+  TimedPass<kTiming> test(kPass.kind, run);
   // Started by the run frame before the file was opened for output (and the
   // watch's before_pass run there).
   test.start_from(run.readings.first_pass_start, run.readings.first_pass_start_ns);
@@ -44,11 +44,11 @@ void run_sequential_write(const RunSettings& settings, RunContext& run) {
   test.note(loop_passes(1, limit, 1));
 }
 
-template <bool kLatency>
+template <PassTiming kTiming>
 void run_sequential_read(const RunSettings& settings, RunContext& run) {
   constexpr PassRow kPass = pass_row(PassKind::kSequentialRead);
   constexpr int kProgressRow = kPass.row + 1;
-  TimedPass<kLatency> test(kPass.kind, run);
+  TimedPass<kTiming> test(kPass.kind, run);
   print_text_at(kPass.row, 5, "Reading sequentially . . .");
   // Started before the open: the read's time includes opening the file.
   test.start();
@@ -70,7 +70,11 @@ void run_sequential_read(const RunSettings& settings, RunContext& run) {
   test.note(count);
 }
 
-template void run_sequential_write<false>(const RunSettings&, RunContext&);
-template void run_sequential_write<true>(const RunSettings&, RunContext&);
-template void run_sequential_read<false>(const RunSettings&, RunContext&);
-template void run_sequential_read<true>(const RunSettings&, RunContext&);
+template void run_sequential_write<PassTiming::kNone>(const RunSettings&, RunContext&);
+template void run_sequential_write<PassTiming::kHistogram>(const RunSettings&, RunContext&);
+template void run_sequential_write<PassTiming::kTimeline>(const RunSettings&, RunContext&);
+template void run_sequential_write<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_sequential_read<PassTiming::kNone>(const RunSettings&, RunContext&);
+template void run_sequential_read<PassTiming::kHistogram>(const RunSettings&, RunContext&);
+template void run_sequential_read<PassTiming::kTimeline>(const RunSettings&, RunContext&);
+template void run_sequential_read<PassTiming::kBoth>(const RunSettings&, RunContext&);

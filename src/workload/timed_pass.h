@@ -5,8 +5,8 @@
 // Whatever a test measures besides belongs here, taken where the readings
 // are, so that no pass has to change for it: the installed PassWatch runs
 // just before the start readings and just after the end readings, outside
-// the span, and with `kLatency` each operation's time goes into the test's
-// histogram (--latency) and its timeline (--timeline).
+// the span, and each operation's time goes into the test's histogram
+// (--latency) and its timeline (--timeline) as `kTiming` says.
 //
 // Most tests open the file, show their label, start, run their loop, stop,
 // show their time, close the file and note themselves; a pass whose order
@@ -21,6 +21,7 @@
 #include "workload/latency_histogram.h"
 #include "workload/pass_measures.h"
 #include "workload/pass_timeline.h"
+#include "workload/pass_timing.h"
 #include "workload/pass_watch.h"
 #include "workload/run_context.h"
 
@@ -29,11 +30,12 @@
 // registers (out of line, the loops of the ordered reads took 8 more
 // instructions per pair of records).
 //
-// `kLatency` (--latency or --timeline) makes lap() read the monotonic clock
-// after each operation, one reading for both; without it lap() is nothing,
-// and each pass is compiled both ways, so that its loop without them is the
-// loop it always was.
-template <bool kLatency>
+// With a `kTiming` other than kNone, lap() reads the monotonic clock after
+// each operation, one reading for the histogram and the timeline; with
+// kNone it is nothing. Each pass is compiled for each timing, so that its
+// loop without them is the loop it always was and the loop with one of
+// them does not test for the other.
+template <PassTiming kTiming>
 class TimedPass {
  public:
   // Takes the transfer counts: every transfer from here to stop() is the
@@ -41,10 +43,8 @@ class TimedPass {
   // histogram and timeline, each where the run has one.
   TimedPass(PassKind kind, RunContext& run)
       : kind_(kind), before_(counted_transfers), measures_(&run.measures) {
-    if constexpr (kLatency) {
-      histogram_ = run.histogram(kind);
-      timeline_ = run.timeline(kind);
-    }
+    if constexpr (kHistogram) histogram_ = run.histogram(kind);
+    if constexpr (kTimeline) timeline_ = run.timeline(kind);
   }
 
   // The watch's before_pass, then the start readings: start_reading, then
@@ -70,10 +70,13 @@ class TimedPass {
   // transfers' bytes into the timeline, each where the run has one. One
   // clock reading per operation.
   void lap() {
-    if constexpr (kLatency) {
+    if constexpr (kHistogram || kTimeline) {
       const std::int64_t now = monotonic_nanoseconds();
-      if (histogram_) histogram_->record(now - last_ns_);
-      if (timeline_) timeline_->record(now - start_ns_, now - last_ns_, counted_transfers.bytes);
+      // The monotonic clock does not go back: the time is not negative.
+      const auto took = static_cast<std::uint64_t>(now - last_ns_);
+      if constexpr (kHistogram) histogram_->record(took);
+      if constexpr (kTimeline) timeline_->record(static_cast<std::uint64_t>(now - start_ns_), took,
+                                                   counted_transfers.bytes);
       last_ns_ = now;
     }
   }
@@ -85,9 +88,7 @@ class TimedPass {
   // sequential write) is no test's.
   std::int32_t stop() {
     end_ns_ = monotonic_nanoseconds();
-    if constexpr (kLatency) {
-      if (timeline_) timeline_->cover(end_ns_ - start_ns_);
-    }
+    if constexpr (kTimeline) timeline_->cover(end_ns_ - start_ns_);
     elapsed_ = seconds_since(start_);
     transfers_ = transfers_between(before_, counted_transfers);
     watch_after_pass(kind_);
@@ -104,6 +105,9 @@ class TimedPass {
   }
 
  private:
+  static constexpr bool kHistogram = times_histogram(kTiming);
+  static constexpr bool kTimeline = times_timeline(kTiming);
+
   PassKind kind_;
   TransferCounts before_;
   TransferCounts transfers_;
@@ -119,8 +123,6 @@ class TimedPass {
   // Empties the timeline at the start readings, its bytes counted from the
   // transfers made so far.
   void restart_timeline() {
-    if constexpr (kLatency) {
-      if (timeline_) timeline_->restart(counted_transfers.bytes);
-    }
+    if constexpr (kTimeline) timeline_->restart(counted_transfers.bytes);
   }
 };

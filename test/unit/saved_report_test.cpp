@@ -45,6 +45,29 @@ TEST(SavedReport, ReadsWhatTheJsonReportWrites) {
   EXPECT_EQ(saved.totals[1].seconds, 1.8);
 }
 
+// A host name heads a column: past 64 bytes it is cut at a character's
+// start and ends in "…"; a name of 64 bytes stays whole.
+TEST(SavedReport, LongHostNamesAreCut) {
+  const std::string two_bytes = "\xc3\xa9";  // é
+  const struct {
+    std::string name;
+    std::string heading;
+  } cases[] = {
+      {std::string(64, 'x'), std::string(64, 'x')},
+      {std::string(10240, 'x'), std::string(64, 'x') + "\u2026"},
+      {std::string(63, 'x') + two_bytes, std::string(63, 'x') + "\u2026"},
+      {std::string(62, 'x') + two_bytes + "y", std::string(62, 'x') + two_bytes + "\u2026"},
+  };
+  for (const auto& c : cases) {
+    json document = json::parse(json_report(sample_report()));
+    document["host"] = {{"name", c.name}};
+    SavedReport saved;
+    ASSERT_EQ(read_saved_report(document.dump(), "a.json", saved), "");
+    ASSERT_TRUE(saved.host_name);
+    EXPECT_EQ(*saved.host_name, c.heading) << c.name.size();
+  }
+}
+
 // What the comparison does not read is let go as the text is parsed: the
 // latency, the timeline, each run's tests, members of no use, a runs list
 // given twice (the later one counts, as in a parsed document).

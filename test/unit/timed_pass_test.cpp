@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,9 @@ class TimedPasses : public ::testing::Test {
     counted_transfers = TransferCounts{};
   }
 
-  template <bool kLatency>
+  template <PassTiming kTiming>
   void run_laps(PassKind kind, int laps) {
-    TimedPass<kLatency> test(kind, run_);
+    TimedPass<kTiming> test(kind, run_);
     test.start();
     for (int i = 0; i < laps; ++i) test.lap();
     test.stop();
@@ -50,7 +51,7 @@ class TimedPasses : public ::testing::Test {
 
 TEST_F(TimedPasses, TheWatchRunsOutsideTheSpanAndLapsFillTheHistogram) {
   run_.histograms = std::make_unique<PassHistograms>();
-  run_laps<true>(PassKind::kCrescendoRead, 5);
+  run_laps<PassTiming::kHistogram>(PassKind::kCrescendoRead, 5);
   ASSERT_EQ(watch_.seen.size(), 2u);
   EXPECT_TRUE(watch_.seen[0].before);
   EXPECT_FALSE(watch_.seen[1].before);
@@ -63,7 +64,7 @@ TEST_F(TimedPasses, TheWatchRunsOutsideTheSpanAndLapsFillTheHistogram) {
   // The laps cover the span from the start readings to the last lap.
   EXPECT_LE(measure.latency->sum(), static_cast<std::uint64_t>(measure.nanoseconds));
 
-  run_laps<false>(PassKind::kButterflyRead, 7);
+  run_laps<PassTiming::kNone>(PassKind::kButterflyRead, 7);
   EXPECT_EQ(run_.histogram(PassKind::kButterflyRead)->count(), 0u);
   EXPECT_EQ(run_.measures.tests[1].latency, nullptr);
   EXPECT_EQ(run_.measures.tests[1].records, 7);
@@ -76,7 +77,7 @@ TEST_F(TimedPasses, TheWatchRunsOutsideTheSpanAndLapsFillTheHistogram) {
 TEST_F(TimedPasses, LapsFillTheTimelineWithTheirBytes) {
   run_.timelines = std::make_unique<PassTimelines>();
   counted_transfers.bytes += 1000;  // transfers before the test are not its
-  TimedPass<true> test(PassKind::kWriteBy10, run_);
+  TimedPass<PassTiming::kTimeline> test(PassKind::kWriteBy10, run_);
   test.start();
   for (int i = 0; i < 300; ++i) {
     counted_transfers.bytes += 34;
@@ -101,7 +102,7 @@ TEST_F(TimedPasses, LapsFillTheTimelineWithTheirBytes) {
 TEST_F(TimedPasses, StartedFromEarlierReadingsTheCallerRunsTheWatch) {
   watch_before_pass(PassKind::kSequentialWrite);
   const std::int64_t start_ns = monotonic_nanoseconds();
-  TimedPass<false> test(PassKind::kSequentialWrite, run_);
+  TimedPass<PassTiming::kNone> test(PassKind::kSequentialWrite, run_);
   test.start_from(start_reading(), start_ns);
   test.stop();
   test.note(0);
@@ -115,7 +116,7 @@ TEST_F(TimedPasses, StartedFromEarlierReadingsTheCallerRunsTheWatch) {
 // query) is not its own.
 TEST_F(TimedPasses, TheTransfersAreThoseOfTheSpan) {
   counted_transfers = TransferCounts{10, 20, 30, 4000};
-  TimedPass<false> test(PassKind::kSequentialWrite, run_);
+  TimedPass<PassTiming::kNone> test(PassKind::kSequentialWrite, run_);
   test.start();
   counted_transfers.writes += 19;
   counted_transfers.bytes += 19 * 34;
@@ -130,6 +131,35 @@ TEST_F(TimedPasses, TheTransfersAreThoseOfTheSpan) {
   EXPECT_EQ(transfers.positionings, 1u);
   EXPECT_EQ(transfers.bytes, 19u * 34);
   EXPECT_EQ(run_.measures.tests[0].records, 20);
+}
+
+// With both, each lap's one reading goes into the histogram and the
+// timeline alike; the settings choose the instance by both options.
+TEST_F(TimedPasses, BothTakeEachLapFromTheOneReading) {
+  run_.histograms = std::make_unique<PassHistograms>();
+  run_.timelines = std::make_unique<PassTimelines>();
+  run_laps<PassTiming::kBoth>(PassKind::kSteppingBy1, 40);
+  const LatencyHistogram& histogram = *run_.histogram(PassKind::kSteppingBy1);
+  const PassTimeline& timeline = *run_.timeline(PassKind::kSteppingBy1);
+  std::uint64_t operations = 0, sum_ns = 0, max_ns = 0;
+  for (int i = 0; i < timeline.used(); ++i) {
+    operations += timeline.slice(i).operations;
+    sum_ns += timeline.slice(i).sum_ns;
+    max_ns = std::max(max_ns, timeline.slice(i).max_ns);
+  }
+  EXPECT_EQ(histogram.count(), 40u);
+  EXPECT_EQ(operations, 40u);
+  EXPECT_EQ(sum_ns, histogram.sum());
+  EXPECT_EQ(max_ns, histogram.greatest());
+
+  struct Case {
+    bool latency, timeline;
+    PassTiming timing;
+  };
+  for (const Case c : {Case{false, false, PassTiming::kNone}, Case{true, false, PassTiming::kHistogram},
+                       Case{false, true, PassTiming::kTimeline}, Case{true, true, PassTiming::kBoth}}) {
+    EXPECT_EQ(pass_timing(c.latency, c.timeline), c.timing) << c.latency << c.timeline;
+  }
 }
 
 }  // namespace
