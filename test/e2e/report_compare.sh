@@ -148,8 +148,8 @@ if [[ -x /usr/bin/time ]]; then
   compare_peak "20 MB of nested objects" 2 \
     "vn: --compare: nested.json is not a Vantrel report: nested deeper than 64 levels" 80000 nested.json
   # Reports of 60 MB whose bulk is one text the comparison would keep and
-  # write into every heading and row: the first is refused, and nothing
-  # is exported.
+  # write into every heading and row: the first refused is named, and
+  # nothing is exported.
   python3 - <<'PY'
 import json
 report = json.load(open("c.json"))
@@ -168,9 +168,9 @@ PY
     "vn: --compare: long-directory.json is not a Vantrel report: drive.directory is longer than 4096 bytes" \
     250000 long-directory.json long-host.json long-test.json --export-csv long.csv
   [[ -e long.csv ]] && fail "three reports of long texts: the CSV was written"
-  compare_peak "a 60 MB host name" 2 \
-    "vn: --compare: long-host.json is not a Vantrel report: host.name is longer than 4096 bytes" \
-    250000 long-host.json
+  # A host name is cut for its heading instead: compared, the output small.
+  compare_peak "a 60 MB host name" 0 "" 250000 long-host.json
+  (($(stat -c %s big_out.txt) < 100000)) || fail "a 60 MB host name: $(stat -c %s big_out.txt) bytes out"
   compare_peak "a 60 MB test name" 2 \
     "vn: --compare: long-test.json is not a Vantrel report: tests[0].name is longer than 4096 bytes" \
     250000 long-test.json

@@ -115,11 +115,9 @@ TEST(SavedReport, SpreadsCacheSettingsAndEndings) {
 TEST(SavedReport, TextsUpToTheBoundAreRead) {
   json doc = json::parse(json_report(sample_report()));
   doc["drive"]["directory"] = "/" + std::string(4095, 'd');
-  doc["host"] = json{{"name", std::string(4096, 'h')}};
   SavedReport saved;
   ASSERT_EQ(read_saved_report(doc.dump(), "x.json", saved), "");
   EXPECT_EQ(saved.directory->size(), 4096U);
-  EXPECT_EQ(saved.host_name->size(), 4096U);
 }
 
 // Each change to a good report, and the reason it is refused.
@@ -178,11 +176,10 @@ TEST(SavedReport, WhatIsRefused) {
       {changed([](json& d) { d["tests"] = std::vector<json>(101, d["tests"][0]); }),
        "is not a Vantrel report: tests holds more than 100 tests"},
       // A kept text longer than any a run writes: each would be written
-      // into every heading and row of the comparison.
+      // into every heading and row of the comparison (the host name is cut
+      // instead).
       {changed([](json& d) { d["drive"]["directory"] = "/" + std::string(4096, 'd'); }),
        "is not a Vantrel report: drive.directory is longer than 4096 bytes"},
-      {changed([](json& d) { d["host"] = json{{"name", std::string(4097, 'h')}}; }),
-       "is not a Vantrel report: host.name is longer than 4096 bytes"},
       {changed([](json& d) { d["tests"][1]["name"] = std::string(1 << 20, 't'); }),
        "is not a Vantrel report: tests[1].name is longer than 4096 bytes"},
       {changed([](json& d) { d["ending"]["name"] = std::string(5000, 'e'); }),
