@@ -147,14 +147,60 @@ vn --quiet /d:c /N:30 --export-csv "$work/quiet.csv" >"$work/quiet.out" 2>"$work
 expect_equal "quiet, report in a file: status" 0 "$?"
 [[ -s $work/quiet.out || -s $work/quiet.err ]] && fail "quiet, report in a file: something was written"
 [[ -s $work/quiet.csv ]] || fail "quiet: no report in the file"
-# An ending with a message, which nobody sees here, is told by its cause
-# on standard error, as the endings shown by the bell alone are.
-VN_DRIVE_Q="$work/none" timeout 20 "$VN_BIN" --quiet /D:Q /N:5 >"$work/quiet.out" 2>"$work/quiet.err"
-expect_equal "quiet, no drive: the status of the error" "$bad_status" "$?"
-[[ -s $work/quiet.out ]] && fail "quiet, no drive: something on standard output (a bell?)"
-expect_equal "quiet, no drive: the cause on standard error" \
-  "vn: error 76 (Path not found): drive Q: the directory $work/none: No such file or directory" \
-  "$(cat "$work/quiet.err")"
+# Every error ending under --quiet gives its one line on standard error,
+# those the screen shows by a message as well as those it shows by the bell
+# alone; without --quiet, standard error is as ever: the line for the bell
+# alone, nothing beside a message. Each case runs both ways.
+# NAME | STATUS | SHOWN (the screen's message, or "bell") | the line |
+# the command, run by eval ($quiet is --quiet or empty; @ stands for $work)
+# one_file_free COMMAND...: runs it (in a subshell) with the standard three
+# files alone open and room for one more, which the drive's directory
+# takes: the test file finds none.
+one_file_free() {
+  local fd
+  for fd in "/proc/$BASHPID/fd"/*; do
+    fd=${fd##*/}
+    ((fd > 2)) && eval "exec $fd>&-"
+  done
+  ulimit -n 4
+  exec "$@"
+}
+quiet_endings() {
+  local name want shown line command quiet got
+  while IFS='|' read -r name want shown line command; do
+    line=${line//@/$work}
+    for quiet in "" --quiet; do
+      rm -f "$work/c/$test_file"
+      eval "$command" </dev/null >"$work/quiet.out" 2>"$work/quiet.err"
+      got=$?
+      local case="${quiet:-not quiet}, $name"
+      expect_equal "$case: status" "$want" "$got"
+      if [[ -n $quiet ]]; then
+        [[ -s $work/quiet.out ]] && fail "$case: something on standard output (a bell?)"
+        expect_equal "$case: standard error" "$line" "$(cat "$work/quiet.err")"
+      elif [[ $shown == bell ]]; then
+        expect_equal "$case: standard error" "$line" "$(cat "$work/quiet.err")"
+      else
+        expect_equal "$case: standard error" "" "$(cat "$work/quiet.err")"
+        grep -qF "$shown" "$work/quiet.out" || fail "$case: no [$shown] on the screen"
+      fi
+    done
+  done
+}
+quiet_endings <<'EOF'
+a missing directory (76)|76|Please specify a valid drive|vn: error 76 (Path not found): drive Q: the directory @/none: No such file or directory|VN_DRIVE_Q="$work/none" vn $quiet /D:Q /N:5
+too many files open (67)|67|Too many files are now open|vn: error 67 (Too many files): opening C:\TEST$$VN.SPD: Too many open files|(one_file_free env VN_DRIVE_C="$work/c" "$VN_BIN" $quiet /D:C /N:3)
+a record length of 0 (5)|5|bell|vn: error 5 (Illegal function call): a record length outside 1 to 32767|vn $quiet /D:C /F:-2
+eleven slashes (9)|9|bell|vn: error 9 (Subscript out of range): 11 "/" on the command line (at most 10)|vn $quiet /D:C /S /S /S /S /S /S /S /S /S /S
+EOF
+if [[ $(id -u) -eq 0 ]] && mount_tmpfs "$work/full" size=64k && mount_tmpfs "$work/ro" ro,size=64k; then
+  quiet_endings <<'EOF'
+a full drive (61)|61|is full.  Please delete some files|vn: error 61 (Disk full): drive F is full (writing F:\TEST$$VN.SPD)|VN_DRIVE_F="$work/full" vn $quiet /D:F
+a read-only drive (70)|70|bell|vn: error 70 (Permission denied): drive R is read-only|VN_DRIVE_R="$work/ro" vn $quiet /D:R /N:3
+EOF
+else
+  skip_part "not root or no tmpfs: the full and read-only drives under --quiet are left out"
+fi
 # The usage screen's key waits end at once: nobody could press a key.
 VN_DRIVE_C="$work/c" timeout 10 "$VN_BIN" --quiet /D:C /? >"$work/quiet.out" 2>&1
 expect_equal "quiet usage screen: status" 0 "$?"
