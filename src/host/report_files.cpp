@@ -100,6 +100,14 @@ bool may_write(const ReportPath& found) {
   return ::faccessat(found.directory, found.name.c_str(), W_OK, 0) == 0;
 }
 
+// In a sticky directory only root and the owner of a file or of the
+// directory may remove or replace the file.
+bool may_remove(const struct stat& directory, const struct stat& existing) {
+  const uid_t user = ::geteuid();
+  return (directory.st_mode & S_ISVTX) == 0 || user == 0 || existing.st_uid == user ||
+         directory.st_uid == user;
+}
+
 // Takes what the walk found into `file` as the report's kind; empty, or the
 // problem. `found` is released on a problem; on success `file` holds what
 // it needs of it.
@@ -125,11 +133,12 @@ std::string take_found(ReportPath& found, ReportFile& file) {
     if (!S_ISREG(st.st_mode)) return path + " is neither a file nor a character device";
     if (is_standard_output(st)) return "";
     if (found.name.empty()) return "cannot replace " + path + ": it has no name in a directory";
-    // Also what the kernel refuses to any user but root: the rename over
-    // another user's file in a sticky directory.
     if (foreign_in_sticky_directory(found.directory_st, st.st_uid)) {
       return "cannot replace " + found.text + ": another user's file in a sticky directory";
     }
+    // The directory owner's file: the kernel refuses the rename over it to
+    // any user but root and that owner.
+    if (!may_remove(found.directory_st, st)) return "cannot replace " + found.text + ": " + error_text(EPERM);
     file.replaces = true;
     file.device = st.st_dev;
     file.inode = st.st_ino;

@@ -36,6 +36,7 @@ trap restore EXIT
 sysctl -q -w fs.protected_symlinks=0 fs.protected_fifos=0 fs.protected_regular=0
 
 as_other() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+other_vn=$(copy_for_other_user)
 vn() { VN_DRIVE_C="$work/c" timeout 20 "$VN_BIN" /D:C /N:10 "$@"; }
 
 # state FILE: its type, mode, owner and bytes (a digest), links not followed.
@@ -80,7 +81,7 @@ mkdir -m 755 "$work/nc"
 chown 65534:65534 "$work/nc"
 setpriv --reuid=1000 --regid=1000 --clear-groups sh -c "printf theirs >$shared/third.json; chmod 666 $shared/third.json"
 before=$(state "$shared/third.json")
-VN_DRIVE_C="$work/nc" as_other timeout 20 "$VN_BIN" /D:C /N:10 --export-json "$shared/third.json" \
+VN_DRIVE_C="$work/nc" as_other timeout 20 "$other_vn" /D:C /N:10 --export-json "$shared/third.json" \
   </dev/null >"$work/out.txt" 2>"$work/err.txt"
 expect_equal "a third user's file, vn not root: status" 2 "$?"
 expect_equal "a third user's file, vn not root: line" \
