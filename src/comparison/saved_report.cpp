@@ -50,10 +50,27 @@ double number_member(const Json& object, const char* key, const std::string& whe
   return value.get<double>();
 }
 
-std::string text_member(const Json& object, const char* key, const std::string& where) {
-  const Json& value = member(object, key, where);
+// The longest text kept of a report (a directory's name at most PATH_MAX):
+// a comparison writes each one into every heading and row, so a longer one
+// would make its output many times the size of its input. The host name,
+// cut for its heading, is the one text kept at any length.
+constexpr std::size_t kLongestText = 4096;
+
+const std::string& any_text(const Json& value, const char* key, const std::string& where) {
   if (!value.is_string()) unfit(where + "." + key + " is not a text");
-  return value.get<std::string>();
+  return value.get_ref<const std::string&>();
+}
+
+std::string kept_text(const Json& value, const char* key, const std::string& where) {
+  const std::string& text = any_text(value, key, where);
+  if (text.size() > kLongestText) {
+    unfit(where + "." + key + " is longer than " + std::to_string(kLongestText) + " bytes");
+  }
+  return text;
+}
+
+std::string text_member(const Json& object, const char* key, const std::string& where) {
+  return kept_text(member(object, key, where), key, where);
 }
 
 // A member that may be absent, or null where the report allows it.
@@ -66,8 +83,7 @@ std::optional<std::string> optional_text(const Json& object, const char* key,
                                          const std::string& where) {
   const Json* value = optional_member(object, key);
   if (value == nullptr) return std::nullopt;
-  if (!value->is_string()) unfit(where + "." + key + " is not a text");
-  return value->get<std::string>();
+  return kept_text(*value, key, where);
 }
 
 bool optional_flag(const Json& object, const char* key, const std::string& where) {
@@ -151,8 +167,8 @@ void read_document(const Json& document, std::size_t run_count, SavedReport& rep
   report.directory = optional_text(drive, "directory", "drive");
   if (const Json* host = optional_member(document, "host")) {
     if (!host->is_object()) unfit("host is not an object");
-    if (std::optional<std::string> name = optional_text(*host, "name", "host")) {
-      report.host_name = heading_name(std::move(*name));
+    if (const Json* name = optional_member(*host, "name")) {
+      report.host_name = heading_name(any_text(*name, "name", "host"));
     }
   }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -248,6 +249,43 @@ void remove_temporary(ReportFile& file) {
   close_quietly(file.directory);
 }
 
+// What `st`, found at a report's name, is called in a refusal.
+const char* kind_name(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return "link";
+  if (S_ISFIFO(st.st_mode)) return "FIFO";
+  if (S_ISREG(st.st_mode)) return "file";
+  return "file of another kind";
+}
+
+// Renames the temporary file of `file` to its name. A name that was free
+// at the check is taken only while it is still free (another user may put
+// something there during the run, which root's rename would replace); if
+// something came, it is replaced only when the rules of the check let it.
+// Empty, or why the report is not in place.
+std::string put_in_place(const ReportFile& file) {
+  const char* from = file.temporary.c_str();
+  const char* to = file.name.c_str();
+  for (int attempt = 0; !file.replaces && attempt < 100; ++attempt) {
+    if (::renameat2(file.directory, from, file.directory, to, RENAME_NOREPLACE) == 0) return "";
+    if (errno == EINVAL) break;  // a file system without it: the rename below
+    if (errno != EEXIST) return error_text(errno);
+    struct stat directory {};
+    struct stat there {};
+    if (::fstat(file.directory, &directory) != 0) return error_text(errno);
+    if (::fstatat(file.directory, to, &there, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;  // gone again: try once more
+      return error_text(errno);
+    }
+    if (foreign_in_sticky_directory(directory, there.st_uid)) {
+      return "cannot replace " + file.target + ": another user's " + kind_name(there) +
+             " put there in a sticky directory";
+    }
+    break;  // the user's own (or the directory owner's): replaced as usual
+  }
+  if (::renameat(file.directory, from, file.directory, to) != 0) return error_text(errno);
+  return "";
+}
+
 std::string write_replaced(ReportFile& file, std::string_view text, const ReportCalls& calls) {
   errno = 0;
   bool written = ::fchmod(file.temporary_fd, file.mode) == 0 &&
@@ -280,14 +318,14 @@ std::string write_replaced(ReportFile& file, std::string_view text, const Report
     return error_text(failure);
   }
   file.temporary_fd = -1;
-  if (::renameat(file.directory, file.temporary.c_str(), file.directory, file.name.c_str()) == 0) {
+  const std::string refused = put_in_place(file);
+  if (refused.empty()) {
     close_quietly(file.directory);
     return "";
   }
-  failure = errno;
   ::unlinkat(file.directory, file.temporary.c_str(), 0);
   close_quietly(file.directory);
-  return error_text(failure);
+  return refused;
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 // (in a world-writable one: host/report_paths.h), and a FIFO or a file
 // there that belongs to neither is not written or replaced. What is
 // checked before the run is what is written after it: the directory and
-// the device or FIFO are held open from the check to the end.
+// the device or FIFO are held open from the check to the end, and a name
+// free at the check is taken only while it is still free, so that what
+// another user puts there during the run is refused by the same rules.
 #pragma once
 
 #include <sys/types.h>
@@ -83,7 +85,9 @@ std::string prepare_report_file(const std::string& path, ReportFile& file);
 // written gives it up before the rename; one while a device or standard
 // output waits for room lets it take the rest for kEndingWaitMs at most
 // (host/write_fully.h), else gives it up. A reader gone (EPIPE) is no
-// failure. Returns empty, or why it failed ("No space left on device"); a
+// failure. Returns empty, or why it failed ("No space left on device",
+// "cannot replace /tmp/r.json: another user's file put there in a sticky
+// directory"); a
 // report failed or given up leaves no temporary file behind.
 std::string write_report_file(ReportFile& file, std::string_view text, const ReportCalls& calls = {});
 

@@ -124,11 +124,12 @@ CASES
 # the size cap refused before it is read; a list or a nesting under it
 # refused as soon as it shows; a report of a thousand runs compared.
 if [[ -x /usr/bin/time ]]; then
-  # compare_peak NAME STATUS MESSAGE LIMIT_KB FILE: one line, the status,
-  # and the peak below LIMIT_KB.
+  # compare_peak NAME STATUS MESSAGE LIMIT_KB FILE [MORE...]: c.json and
+  # the files compared; one line, the status, and the peak below LIMIT_KB.
   compare_peak() {
     local name=$1 want_status=$2 want=$3 limit=$4 file=$5 status peak
-    /usr/bin/time -o peak.txt -f %M timeout 60 "$VN_BIN" --compare "$file" c.json >big_out.txt 2>big_err.txt
+    shift 4
+    /usr/bin/time -o peak.txt -f %M timeout 60 "$VN_BIN" --compare c.json "$@" >big_out.txt 2>big_err.txt
     status=$?
     peak=$(tail -1 peak.txt)
     expect_equal "$name: status" "$want_status" "$status"
@@ -146,6 +147,34 @@ if [[ -x /usr/bin/time ]]; then
   python3 -c 'import sys; n = 3000000; sys.stdout.write("{\"a\":" * n + "1" + "}" * n)' >nested.json
   compare_peak "20 MB of nested objects" 2 \
     "vn: --compare: nested.json is not a Vantrel report: nested deeper than 64 levels" 80000 nested.json
+  # Reports of 60 MB whose bulk is one text the comparison would keep and
+  # write into every heading and row: the first refused is named, and
+  # nothing is exported.
+  python3 - <<'PY'
+import json
+report = json.load(open("c.json"))
+for name, path in (("directory", ("drive", "directory")), ("host", ("host", "name")),
+                   ("test", ("tests", 0, "name"))):
+    changed = json.loads(json.dumps(report))
+    changed.setdefault("host", {})
+    where = changed
+    for step in path[:-1]:
+        where = where[step]
+    where[path[-1]] = "/" + "x" * 60000000
+    json.dump(changed, open("long-" + name + ".json", "w"))
+PY
+  rm -f long.csv
+  compare_peak "three 60 MB reports of long texts" 2 \
+    "vn: --compare: long-directory.json is not a Vantrel report: drive.directory is longer than 4096 bytes" \
+    250000 long-directory.json long-host.json long-test.json --export-csv long.csv
+  [[ -e long.csv ]] && fail "three reports of long texts: the CSV was written"
+  # A host name is cut for its heading instead: compared, the output small.
+  compare_peak "a 60 MB host name" 0 "" 250000 long-host.json
+  (($(stat -c %s big_out.txt) < 100000)) || fail "a 60 MB host name: $(stat -c %s big_out.txt) bytes out"
+  compare_peak "a 60 MB test name" 2 \
+    "vn: --compare: long-test.json is not a Vantrel report: tests[0].name is longer than 4096 bytes" \
+    250000 long-test.json
+  rm -f long-*.json
   jq -c '.runs = [range(1000) as $i | {tests: .tests, totals: .totals}]' c.json >thousand.json
   compare_peak "a report of 1000 runs" 0 "" 80000 thousand.json
   grep -q '1000 runs' big_out.txt || fail "a report of 1000 runs: $(head -5 big_out.txt)"

@@ -4,7 +4,8 @@
 # through setpriv) has planted links, a FIFO or files, with the system's
 # own protections off; each planted case is refused before the run with
 # its target's bytes, mode and owner as they were, and what root owns
-# itself still takes the report. Then the signals while reports are
+# itself still takes the report; what another user plants during the run
+# is not replaced either. Then the signals while reports are
 # written: a break while a FIFO waits for its reader, while a report's
 # fsync is held, while a report to standard output is blocked, and the
 # *Break* that reaches a reader who starts reading right after the signal.
@@ -88,6 +89,46 @@ expect_equal "a third user's file, vn not root: line" \
   "vn: --export-json: cannot replace $shared/third.json: another user's file in a sticky directory" "$(cat "$work/err.txt")"
 expect_equal "a third user's file, vn not root: the target" "$before" "$(state "$shared/third.json")"
 rm -f "$shared/third.json"
+
+# --- Planted during the run -------------------------------------------------
+# The name was free at the check; something is put there while the report's
+# fsync is held, after the check and before the rename. Another user's file,
+# FIFO or link is not replaced (the report is not written: one line, status
+# 1, the temporary file removed); root's own file is replaced as before.
+# NAME | PLANTER | PLANT ($s the shared directory, $w the scratch one) |
+# STATUS | the line
+while IFS='|' read -r name planter plant want_status want; do
+  export s="$shared" w="$work"
+  want=${want//\$shared/$shared}
+  VN_DRIVE_C="$work/c" strace -f -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=1000000 \
+    "$VN_BIN" /D:C /N:10 --export-json "$shared/r.json" </dev/null >/dev/null 2>"$work/err.txt" &
+  tracer=$!
+  for ((i = 0; i < 200; i++)); do
+    [[ -n $(find "$shared" -maxdepth 1 -name '.r.json.*' -size +0) ]] && break
+    sleep 0.05
+  done
+  [[ -e $shared/r.json || -L $shared/r.json ]] && fail "$name: the name was taken before the plant"
+  if [[ $planter == other ]]; then as_other bash -c "$plant"; else bash -c "$plant"; fi
+  before=$(state "$shared/r.json")
+  wait "$tracer"
+  expect_equal "$name: status" "$want_status" "$?"
+  expect_equal "$name: line" "$want" "$(cat "$work/err.txt")"
+  if [[ $want_status == 0 ]]; then
+    expect_equal "$name: the report" "complete root" \
+      "$(jq -r .ending.kind "$shared/r.json") $(stat -c %U "$shared/r.json")"
+  else
+    expect_equal "$name: what was planted" "$before" "$(state "$shared/r.json")"
+  fi
+  expect_equal "$name: left in the shared directory" "" "$(find "$shared" -name '.*')"
+  expect_equal "$name: the root file behind" "$(printf 'secret\n' | sha1sum | cut -c1-12)" \
+    "$(sha1sum <"$work/secret/victim" | cut -c1-12)"
+  rm -rf "${shared:?}"/*
+done <<'EOF'
+another's file|other|printf mine >$s/r.json; chmod 666 $s/r.json|1|vn: --export-json: could not write $shared/r.json: cannot replace $shared/r.json: another user's file put there in a sticky directory
+another's FIFO|other|mkfifo -m 666 $s/r.json|1|vn: --export-json: could not write $shared/r.json: cannot replace $shared/r.json: another user's FIFO put there in a sticky directory
+another's link to a root file|other|ln -s $w/secret/victim $s/r.json|1|vn: --export-json: could not write $shared/r.json: cannot replace $shared/r.json: another user's link put there in a sticky directory
+root's own file|root|printf old >$s/r.json|0|
+EOF
 
 # --- What root owns takes the report --------------------------------------
 # A link of root's, and one of the directory's owner where that is

@@ -111,6 +111,15 @@ TEST(SavedReport, SpreadsCacheSettingsAndEndings) {
   EXPECT_EQ(saved.tests[0].seconds_stddev, 0.2);
 }
 
+// A kept text of the longest length allowed is read as it is.
+TEST(SavedReport, TextsUpToTheBoundAreRead) {
+  json doc = json::parse(json_report(sample_report()));
+  doc["drive"]["directory"] = "/" + std::string(4095, 'd');
+  SavedReport saved;
+  ASSERT_EQ(read_saved_report(doc.dump(), "x.json", saved), "");
+  EXPECT_EQ(saved.directory->size(), 4096U);
+}
+
 // Each change to a good report, and the reason it is refused.
 TEST(SavedReport, WhatIsRefused) {
   const json good = json::parse(json_report(sample_report()));
@@ -166,6 +175,15 @@ TEST(SavedReport, WhatIsRefused) {
        "is not a Vantrel report: nested deeper than 64 levels"},
       {changed([](json& d) { d["tests"] = std::vector<json>(101, d["tests"][0]); }),
        "is not a Vantrel report: tests holds more than 100 tests"},
+      // A kept text longer than any a run writes: each would be written
+      // into every heading and row of the comparison (the host name is cut
+      // instead).
+      {changed([](json& d) { d["drive"]["directory"] = "/" + std::string(4096, 'd'); }),
+       "is not a Vantrel report: drive.directory is longer than 4096 bytes"},
+      {changed([](json& d) { d["tests"][1]["name"] = std::string(1 << 20, 't'); }),
+       "is not a Vantrel report: tests[1].name is longer than 4096 bytes"},
+      {changed([](json& d) { d["ending"]["name"] = std::string(5000, 'e'); }),
+       "is not a Vantrel report: ending.name is longer than 4096 bytes"},
       {"[" + std::string(10, '[') + "{,", "is not a Vantrel report"},
       {"7", "is not a Vantrel report"},
   };
