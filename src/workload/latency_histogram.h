@@ -43,16 +43,24 @@ class LatencyHistogram {
   }
 
   // Adds one operation that took `nanoseconds`, below 2^63 (a difference
-  // of monotonic clock readings). Inline: the timed loops call it once per
-  // operation with --latency.
+  // of monotonic clock readings).
   void record(std::uint64_t nanoseconds) {
+    record_but_sum(nanoseconds);
+    sum_ += nanoseconds;
+  }
+  // The same, but for the sum, which the caller adds with add_to_sum: the
+  // timed loops' laps, each timed from the reading of the one before, add
+  // up to the span from the first's start to the last's end, so their sum
+  // is added once, at the end of the test. Inline: the timed loops call it
+  // once per operation with --latency.
+  void record_but_sum(std::uint64_t nanoseconds) {
     // The offset's subtraction is folded into the address.
     ++counts_[bucket_offset(nanoseconds) - kFirstOffset];
     ++count_;
     if (nanoseconds < least_) least_ = nanoseconds;
-    sum_ += nanoseconds;
     if (nanoseconds > greatest_) greatest_ = nanoseconds;
   }
+  void add_to_sum(std::uint64_t nanoseconds) { sum_ += nanoseconds; }
 
   // Adds every operation of `other`, as if each had been recorded here.
   // Only the buckets that hold an operation are written to.

@@ -74,7 +74,7 @@ class TimedPass {
       const std::int64_t now = monotonic_nanoseconds();
       // The monotonic clock does not go back: the time is not negative.
       const auto took = static_cast<std::uint64_t>(now - last_ns_);
-      if constexpr (kHistogram) histogram_->record(took);
+      if constexpr (kHistogram) histogram_->record_but_sum(took);
       if constexpr (kTimeline) timeline_->record(static_cast<std::uint64_t>(now - start_ns_), took,
                                                    counted_transfers.bytes);
       last_ns_ = now;
@@ -88,6 +88,11 @@ class TimedPass {
   // sequential write) is no test's.
   std::int32_t stop() {
     end_ns_ = monotonic_nanoseconds();
+    // The laps' times add up to the span from the start readings to the
+    // last lap.
+    if constexpr (kHistogram) {
+      histogram_->add_to_sum(static_cast<std::uint64_t>(last_ns_ - start_ns_));
+    }
     if constexpr (kTimeline) timeline_->cover(end_ns_ - start_ns_);
     elapsed_ = seconds_since(start_);
     transfers_ = transfers_between(before_, counted_transfers);
