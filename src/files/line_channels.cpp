@@ -22,9 +22,9 @@ namespace {
 constexpr char kEndOfFileMark = 0x1A;
 
 // Writes `count` bytes to channel `number` (descriptor `fd`) in one
-// transfer.
-void write_exactly(int number, int fd, const void* bytes, std::size_t count,
-                   bool closing, const char* where) {
+// transfer. Inline in write_line, which makes one for every full buffer.
+[[gnu::always_inline]] inline void write_exactly(int number, int fd, const void* bytes,
+                                                 std::size_t count, bool closing, const char* where) {
   const ssize_t written = host_write(fd, bytes, count);
   if (written < 0 || static_cast<std::size_t>(written) != count) {
     fail_write(number, written, closing, where);
@@ -133,7 +133,11 @@ void channel_detail::write_out(int number, bool closing, const char* where) {
   channel.used = 0;
 }
 
-void write_line(int number, std::string_view text) {
+namespace {
+
+// write_line with each of its checks, for every line but the common one
+// (see write_line).
+[[gnu::noinline]] void write_line_steps(int number, std::string_view text) {
   check_break();
   constexpr const char* kWhere = "write_line";
   Channel& channel = open_channel(number, kWhere);
@@ -162,7 +166,9 @@ void write_line(int number, std::string_view text) {
   write_line_in_pieces(number, text);
 }
 
-void read_line(int number, std::string& line) {
+// read_line with each of its checks, for every line but the common one
+// (see read_line).
+[[gnu::noinline]] void read_line_steps(int number, std::string& line) {
   check_break();
   constexpr const char* kWhere = "read_line";
   Channel& channel = open_channel(number, kWhere);
@@ -190,7 +196,9 @@ void read_line(int number, std::string& line) {
   read_line_in_pieces(channel, line);
 }
 
-bool at_end_of_file(int number) {
+// at_end_of_file with each of its checks, for every test but the common one
+// (see at_end_of_file).
+[[gnu::noinline]] bool at_end_of_file_steps(int number) {
   check_break();
   constexpr const char* kWhere = "at_end_of_file";
   Channel& channel = open_channel(number, kWhere);
@@ -203,4 +211,68 @@ bool at_end_of_file(int number) {
     default:
       raise_error(error::kBadFileMode, kWhere);
   }
+}
+
+// The common cases below take the open channel straight from the table:
+// no signal waits (so check_break would do nothing), the channel is open in
+// the right mode, and the line or the test needs nothing but the buffer (or,
+// for the test, one refill). Anything else goes through the steps above,
+// which make every check in its order.
+
+// Channel `number` when it is open in `mode` and no signal waits, else null.
+inline Channel* quiet_channel(int number, int mode) {
+  if (signal_pending() || number < kFirstChannel || number > kLastChannel) return nullptr;
+  Channel* channel = channels[number].get();
+  return channel != nullptr && channel->mode == mode ? channel : nullptr;
+}
+
+}  // namespace
+
+void write_line(int number, std::string_view text) {
+  // A line that fits in the buffer, after a full one is written out (the
+  // sequential write's lines each fill it) once the file has been cut.
+  if (Channel* channel = quiet_channel(number, kModeOutput); channel != nullptr) {
+    const std::size_t size = static_cast<std::size_t>(channel->length);
+    if (channel->used == size && !channel->truncate_pending) {
+      write_exactly(number, channel->fd, channel->buffer.get(), size, false, "write_line");
+      channel->used = 0;
+    }
+    if (text.size() + 2 > size - channel->used) {
+      write_line_steps(number, text);
+      return;
+    }
+    char* at = channel->buffer.get() + channel->used;
+    copy_bytes(at, text.data(), text.size());
+    at[text.size()] = '\r';
+    at[text.size() + 1] = '\n';
+    channel->used += text.size() + 2;
+    return;
+  }
+  write_line_steps(number, text);
+}
+
+void read_line(int number, std::string& line) {
+  // What is left in the buffer is one line of plain text and its CR LF, as
+  // long as the line read before: every line the sequential read takes.
+  if (Channel* channel = quiet_channel(number, kModeInput); channel != nullptr) {
+    const char* begin = channel->buffer.get() + channel->next;
+    const std::size_t left = channel->used - channel->next;
+    if (left >= 2 && line.size() == left - 2 && begin[left - 2] == '\r' && begin[left - 1] == '\n' &&
+        is_plain_text(begin, left - 2)) {
+      copy_bytes(line.data(), begin, left - 2);
+      channel->next = channel->used;
+      return;
+    }
+  }
+  read_line_steps(number, line);
+}
+
+bool at_end_of_file(int number) {
+  // An input channel: the sequential read refills its buffer here for every
+  // line.
+  if (Channel* channel = quiet_channel(number, kModeInput); channel != nullptr) {
+    if (channel->next == channel->used && !refill(*channel, "at_end_of_file")) return true;
+    return channel->buffer[channel->next] == kEndOfFileMark;
+  }
+  return at_end_of_file_steps(number);
 }
