@@ -16,9 +16,16 @@ TimeOfDay host_time_of_day() {
 
 TimeOfDaySource time_of_day_source = host_time_of_day;
 
-// The last whole second converted to local time, and its time of day.
+// The last whole second converted to local time, its time of day, and that
+// as hundredths of the day.
 time_t converted_second = -1;
 TimeOfDay converted{};
+int converted_hundredths = 0;
+
+// The hundredths of the day (below 2^24) of a reading.
+int day_hundredths(const TimeOfDay& t) {
+  return ((t.hours * 60 + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
+}
 
 }  // namespace
 
@@ -32,6 +39,7 @@ TimeOfDay local_time_of_day(const timespec& now) {
     tm local{};
     localtime_r(&now.tv_sec, &local);
     converted = TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, 0};
+    converted_hundredths = day_hundredths(converted);
     converted_second = now.tv_sec;
   }
   TimeOfDay reading = converted;
@@ -46,12 +54,25 @@ void prepare_clock() {
 
 float clock_seconds() {
   check_break();
-  const TimeOfDay t = time_of_day_source();
+  int hundredths = 0;
+  if (time_of_day_source == host_time_of_day) {
+    // The host clock read here, without the call through the source: within
+    // the second converted last, only the hundredths are added (the random
+    // read/write pass reads the clock for every pair of records).
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec == converted_second) {
+      hundredths = converted_hundredths + static_cast<int>(now.tv_nsec / 10000000);
+    } else {
+      hundredths = day_hundredths(local_time_of_day(now));
+    }
+  } else {
+    hundredths = day_hundredths(time_of_day_source());
+  }
   // The hundredths of the day (below 2^24) are exact in single precision,
   // and a single-precision division is rounded once from the exact
   // quotient: the nearest single-precision value, ties to even, as from a
   // wider quotient rounded once.
-  const int hundredths = ((t.hours * 60 + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
   return static_cast<float>(hundredths) / 100.0f;
 }
 
