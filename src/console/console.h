@@ -51,6 +51,11 @@ inline void print_progress_long(int row, int column, std::string_view label, std
 // 10^7 its text is the count's digits, without a look at a float.
 template <std::integral Whole>
 inline void print_progress(int row, int column, std::string_view label, Whole count);
+// print_progress for a whole count that does not rise by one from print to
+// print, such as a record number drawn at random: as it never makes a run,
+// it goes the common way without the run's checks.
+template <std::integral Whole>
+inline void print_scattered_progress(int row, int column, std::string_view label, Whole count);
 
 // The positional forms the results screen is written with: place the
 // cursor at `row`, `column`, then print the item.
@@ -126,6 +131,13 @@ inline constexpr std::size_t kNumberItemRoom = kNumberTextMax + 1;
   return true;
 }
 
+// A whole count's text below 10^7 into `number`, a blank and its digits:
+// the text print_single gives the count.
+inline std::size_t whole_count_text(std::uint32_t count, char* number) {
+  number[0] = ' ';
+  return 1 + number_text_detail::write_digits(count, number + 1);
+}
+
 }  // namespace console_detail
 
 inline void print_progress(int row, int column, std::string_view label, float count) {
@@ -141,13 +153,25 @@ template <std::integral Whole>
   if (count >= 0 && count < 10000000) {
     if (print_within_run(row, column, label, count)) return;
     char number[console_detail::kNumberItemRoom];
-    number[0] = ' ';
-    const std::size_t length =
-        1 + number_text_detail::write_digits(static_cast<std::uint32_t>(count), number + 1);
+    const std::size_t length = console_detail::whole_count_text(static_cast<std::uint32_t>(count), number);
     if (console_detail::print_progress_line(row, column, label, number, length)) {
       note_progress_line(console_detail::screen, row, column, label, count,
                          std::string_view(number, length + 1));
     }
+    return;
+  }
+  print_progress(row, column, label, static_cast<float>(count));
+}
+
+template <std::integral Whole>
+[[gnu::always_inline]] inline void print_scattered_progress(int row, int column,
+                                                            std::string_view label, Whole count) {
+  if (count >= 0 && count < 10000000) {
+    char number[console_detail::kNumberItemRoom];
+    const std::size_t length = console_detail::whole_count_text(static_cast<std::uint32_t>(count), number);
+    console_detail::print_progress_line(row, column, label, number, length);
+    // No run begins from the line printed before this one.
+    forget_progress_line();
     return;
   }
   print_progress(row, column, label, static_cast<float>(count));

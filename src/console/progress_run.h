@@ -62,6 +62,11 @@ inline void settle_progress_run(ScreenModel& screen) {
 // Forgets the run and the line printed last (the model was reset).
 void forget_progress_run();
 
+// After a print that begins no run (and after the settle before it, so that
+// no run goes on): forgets the line printed last, so that the next print
+// of that line begins none either.
+inline void forget_progress_line() { progress_run_detail::run.label = nullptr; }
+
 // The print of the line at `row`, `column` with `label` and `count` within
 // the run: true when it only noted the count.
 [[gnu::always_inline]] inline bool print_within_run(int row, int column, std::string_view label,

@@ -48,11 +48,11 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
       raise_error(error::kOverflow, "random read/write count");
     }
     count += 1;
-    print_progress(kProgressRow, 5, "Read:  ", read_record);
+    print_scattered_progress(kProgressRow, 5, "Read:  ", read_record);
     read_test_record(read_record, buffer);
     test.lap();
     const std::int64_t write_record = random_record_number(counter, next_fraction(generator, 2));
-    print_progress(kProgressRow, 25, "Write: ", write_record);
+    print_scattered_progress(kProgressRow, 25, "Write: ", write_record);
     print_progress_long(kProgressRow, 45, "Count: ", count);
     write_test_record(settings, write_record);
     test.lap();
