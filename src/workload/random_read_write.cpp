@@ -35,6 +35,8 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
   print_text_at(kPass.row, 5, "Processing Random Read/Write . . .");
   std::string& buffer = read_buffer();
   std::int32_t count = 0;
+  SteppedCount count_text;
+  set_stepped_count(count_text, count);
   // The counter is a whole number (see sequential_group.cpp).
   const double limit = settings.record_count;
   for (std::int64_t counter = 1; counter <= limit; ++counter) {
@@ -48,12 +50,13 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
       raise_error(error::kOverflow, "random read/write count");
     }
     count += 1;
+    step_count(count_text);
     print_scattered_progress(kProgressRow, 5, "Read:  ", read_record);
     read_test_record(read_record, buffer);
     test.lap();
     const std::int64_t write_record = random_record_number(counter, next_fraction(generator, 2));
     print_scattered_progress(kProgressRow, 25, "Write: ", write_record);
-    print_progress_long(kProgressRow, 45, "Count: ", count);
+    print_stepped_progress(kProgressRow, 45, "Count: ", count_text);
     write_test_record(settings, write_record);
     test.lap();
   }

@@ -62,8 +62,11 @@ TEST_F(ConsoleTest, NumberItemsCarryTheirTrailingBlank) {
 // and 25, and with a row out of range (5, nothing printed).
 TEST_F(ConsoleTest, ProgressLineIsThePlaceTheLabelAndTheCount) {
   // A count given as a single, as a 32-bit integer for print_progress_long,
-  // or as a whole number, which shows as the single it stands for.
-  enum Kind { kSingle, kLong, kWhole };
+  // or as a whole number, which shows as the single it stands for; a whole
+  // number printed as a scattered one shows the same, and a stepped count
+  // (stepped up to the count from the one below it, carries included) as
+  // print_progress_long.
+  enum Kind { kSingle, kLong, kWhole, kScattered, kStepped };
   struct Case {
     int row, column;
     const char* label;
@@ -79,6 +82,12 @@ TEST_F(ConsoleTest, ProgressLineIsThePlaceTheLabelAndTheCount) {
       {5, 5, "Record:  ", kWhole, 10000000},       {5, 5, "Record:  ", kWhole, 16777217},
       {13, 5, "Read:  ", kWhole, 2147483648.0},    {13, 75, "Read:  ", kWhole, 123},
       {24, 70, "Write: ", kWhole, 12345},
+      {13, 5, "Read:  ", kScattered, 0},           {13, 25, "Write: ", kScattered, 9999999},
+      {13, 5, "Read:  ", kScattered, 2147483648.0}, {26, 5, "Read:  ", kScattered, 7},
+      {13, 45, "Count: ", kStepped, 1},            {13, 45, "Count: ", kStepped, 10},
+      {13, 45, "Count: ", kStepped, 1000},         {13, 45, "Count: ", kStepped, 10000000},
+      {13, 45, "Count: ", kStepped, 2147483647},   {24, 75, "Count: ", kStepped, 58},
+      {13, 81, "Count: ", kStepped, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.label << c.count << " at " << c.row << "," << c.column);
@@ -99,11 +108,19 @@ TEST_F(ConsoleTest, ProgressLineIsThePlaceTheLabelAndTheCount) {
             case kSingle: print_progress(c.row, c.column, c.label, static_cast<float>(c.count)); break;
             case kLong: print_progress_long(c.row, c.column, c.label, static_cast<std::int32_t>(whole)); break;
             case kWhole: print_progress(c.row, c.column, c.label, whole); break;
+            case kScattered: print_scattered_progress(c.row, c.column, c.label, whole); break;
+            case kStepped: {
+              SteppedCount count;
+              set_stepped_count(count, static_cast<std::int32_t>(whole - 1));
+              step_count(count);
+              print_stepped_progress(c.row, c.column, c.label, count);
+              break;
+            }
           }
         } else {
           place_cursor(c.row, c.column);
           print_text(c.label, false);
-          if (c.kind == kLong) {
+          if (c.kind == kLong || c.kind == kStepped) {
             print_long(static_cast<std::int32_t>(whole), true);
           } else {
             print_single(static_cast<float>(c.count), true);
