@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "console/console.h"
 #include "workload/bench_file.h"
@@ -18,6 +19,42 @@ double half_way_index(const RunSettings& settings) {
   return std::trunc(static_cast<double>(settings.record_count) / 2);
 }
 
+// True when the record count is a whole number of at most 2^31 - 1: then
+// every index is whole and a record number as it is, and the loops count
+// with whole numbers, which take the same values without a rounding per
+// record.
+bool whole_indexes(const RunSettings& settings) {
+  const double count = settings.record_count;
+  return count >= 0 && count <= 2147483647.0 && count == std::trunc(count);
+}
+
+// The crescendo's reads from index 1 up to `half_way` and from `falling` down.
+template <PassTiming kTiming, typename Index>
+void crescendo_reads(TimedPass<kTiming>& test, Index falling, Index half_way, std::string& buffer) {
+  for (Index rising = 1; rising <= half_way; rising += 1) {
+    read_test_record(rising, buffer);
+    test.lap();
+    read_test_record(falling, buffer);
+    test.lap();
+    falling -= 1;
+  }
+}
+
+// The butterfly's reads from index `half_way` up to `limit` and from below
+// it down to 1.
+template <PassTiming kTiming, typename Index>
+void butterfly_reads(TimedPass<kTiming>& test, Index half_way, Index limit, std::string& buffer) {
+  Index lower = half_way;
+  for (Index upper = half_way; upper <= limit; upper += 1) {
+    lower -= 1;
+    if (lower < 1) break;
+    read_test_record(upper, buffer);
+    test.lap();
+    read_test_record(lower, buffer);
+    test.lap();
+  }
+}
+
 }  // namespace
 
 // Each pass is a template over the per-operation timing (see TimedPass); the table of
@@ -32,14 +69,12 @@ void run_crescendo_read(const RunSettings& settings, RunContext& run) {
   test.start();
   position_test_file_at_first_record();
   std::string& buffer = read_buffer();
-  double falling = settings.record_count;
   const double half_way = half_way_index(settings);
-  for (double rising = 1; rising <= half_way; rising += 1) {
-    read_test_record(rising, buffer);
-    test.lap();
-    read_test_record(falling, buffer);
-    test.lap();
-    falling -= 1;
+  if (whole_indexes(settings)) {
+    crescendo_reads(test, static_cast<std::int64_t>(settings.record_count),
+                    static_cast<std::int64_t>(half_way), buffer);
+  } else {
+    crescendo_reads(test, static_cast<double>(settings.record_count), half_way, buffer);
   }
   const std::int32_t elapsed = test.stop();
   print_text_at(kPass.row, 5, blank_run(70));
@@ -59,14 +94,10 @@ void run_butterfly_read(const RunSettings& settings, RunContext& run) {
   std::string& buffer = read_buffer();
   const double half_way = half_way_index(settings);
   const double limit = settings.record_count;
-  double lower = half_way;
-  for (double upper = half_way; upper <= limit; upper += 1) {
-    lower -= 1;
-    if (lower < 1) break;
-    read_test_record(upper, buffer);
-    test.lap();
-    read_test_record(lower, buffer);
-    test.lap();
+  if (whole_indexes(settings)) {
+    butterfly_reads(test, static_cast<std::int64_t>(half_way), static_cast<std::int64_t>(limit), buffer);
+  } else {
+    butterfly_reads(test, half_way, limit, buffer);
   }
   const std::int32_t elapsed = test.stop();
   print_text_at(kPass.row, 5, blank_run(70));
