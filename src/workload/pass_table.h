@@ -155,9 +155,14 @@ constexpr bool rows_complete() {
     const PassRow& row = kPassTable[i];
     if (static_cast<std::size_t>(row.kind) != i) return false;  // in kind order
     if (row.label.empty() || row.report_name.empty() || row.row <= 0) return false;
+#ifndef VN_SANITIZED
+    // GCC's UndefinedBehaviorSanitizer takes a template instance's address
+    // for one that may be null, which no constant expression can compare:
+    // the plain builds check that every instance is given.
     for (const PassFunction instance : row.instances) {
       if (instance == nullptr) return false;
     }
+#endif
     if (i > 0 && row.row <= kPassTable[i - 1].row) return false;  // down the screen
   }
   return true;
