@@ -12,10 +12,11 @@ namespace {
 // The highest count with `digits` digits, for 1 to 7.
 constexpr std::int64_t kHighestWith[] = {0, 9, 99, 999, 9999, 99999, 999999, 9999999};
 
-// Steps the count in the text by one: below the run's limit the carry
-// stops within the digits.
-void step_digits(ProgressRun& line) {
-  char* at = line.text + (line.length - 1);
+// Steps the count in a line's text by one, `last` its last byte (the
+// blank after the digits): below the run's limit the carry stops within
+// the digits.
+void step_digits(char* last) {
+  char* at = last;
   while (*--at == '9') *at = '0';
   ++*at;
 }
@@ -25,10 +26,19 @@ void step_digits(ProgressRun& line) {
 void progress_run_detail::catch_up(ScreenModel& screen) {
   if (run.printed != run.shown) {
     if (ByteSink* echo = screen.echo) {
+      // The run's lines go straight into the stream's buffer, which had room
+      // for all of them at the run's start and has taken nothing since; the
+      // place and the size are kept out of the loop.
+      char* const last = run.text + (run.length - 1);
+      const std::size_t size = run.length + 2;
+      std::uint8_t* const start = echo->end();
+      std::uint8_t* at = start;
       for (std::int64_t count = run.shown; count < run.printed; ++count) {
-        step_digits(run);
-        echo->append(run.text, run.length + 2);
+        step_digits(last);
+        copy_bytes(at, run.text, size);
+        at += size;
       }
+      echo->added(static_cast<std::size_t>(at - start));
     } else {
       number_text_detail::write_digits(static_cast<std::uint32_t>(run.printed),
                                        run.text + run.digits_at);

@@ -56,6 +56,10 @@ class ByteSink {
     copy_bytes(data_ + size, bytes, count);
     size_ = size + count;
   }
+  // Where the next byte goes, for a caller that writes bytes there that
+  // has_room() has said fit and then tells added() how many.
+  std::uint8_t* end() { return data_ + size_; }
+  void added(std::size_t count) { size_ += count; }
   // Adds bytes and CR LF, all of which has_room() has said fit.
   void append_line(const void* bytes, std::size_t count) {
     std::uint8_t* at = data_ + size_;
