@@ -31,7 +31,8 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
   test.start();
   open_test_file_for_random(settings);
   print_text_at(kPass.row, 5, "Processing Random Read/Write . . .");
-  std::string& buffer = read_buffer();
+  RecordReader reads = test_record_reader();
+  RecordWriter writes = test_record_writer(settings);
   std::int32_t count = 0;
   PlacedLine read_line;
   PlacedLine write_line;
@@ -57,12 +58,12 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
     // buffer.
     const bool ready = placed_lines_ready(3);
     print_placed_record(read_line, read_record, ready);
-    read_test_record(read_record, buffer);
+    read_test_record(reads, read_record);
     test.lap();
     const std::int64_t write_record = random_record_at(counter, next_state(generator, 2));
     print_placed_record(write_line, write_record, ready);
     print_placed_step(count_line, ready);
-    write_test_record(settings, write_record);
+    write_test_record(writes, write_record);
     test.lap();
   }
   close_test_file();
