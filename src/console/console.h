@@ -144,8 +144,9 @@ inline void print_progress(int row, int column, std::string_view label, float co
 template <std::integral Whole>
 [[gnu::always_inline]] inline void print_progress(int row, int column, std::string_view label,
                                                   Whole count) {
+  // A run takes only counts from 1 to 10^7 - 1.
+  if (print_within_run(row, column, label, static_cast<std::int64_t>(count))) return;
   if (count >= 0 && count < 10000000) {
-    if (print_within_run(row, column, label, count)) return;
     char number[console_detail::kNumberItemRoom];
     const std::size_t length = console_detail::whole_count_text(static_cast<std::uint32_t>(count), number);
     if (console_detail::print_progress_line(row, column, label, number, length)) {

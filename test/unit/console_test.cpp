@@ -160,6 +160,17 @@ class SmallSink final : public ByteSink {
   std::uint8_t buffer_[128];
 };
 
+// Everything `sink`, attached as the console's stream, has taken, then the
+// cells and the cursor; the stream detached.
+std::string detach_sink(SmallSink& sink) {
+  const ScreenModel& screen = console_screen();
+  sink.drain();
+  console_detail::screen.echo = nullptr;
+  return sink.bytes + "|" +
+         std::string(reinterpret_cast<const char*>(screen.cells), sizeof screen.cells) + " at " +
+         std::to_string(screen.row) + "," + std::to_string(screen.column);
+}
+
 // The random read/write pass's three placed lines, record after record, give
 // the stream's bytes, the cells and the cursor of the same prints made step
 // by step: record numbers of every length and beyond 10^7, counts stepping
@@ -218,17 +229,62 @@ TEST_F(ConsoleTest, PlacedLinesPrintAsTheirSteps) {
             print_long(count, true);
           }
         }
-        const ScreenModel& screen = console_screen();
-        sink.drain();
-        results[way] = sink.bytes + "|" +
-                       std::string(reinterpret_cast<const char*>(screen.cells), sizeof screen.cells) +
-                       " at " + std::to_string(screen.row) + "," + std::to_string(screen.column);
-        console_screen().echo = nullptr;
+        results[way] = detach_sink(sink);
       }
       EXPECT_EQ(results[0], results[1]);
     }
   }
   set_break_action(action);
+}
+
+// A display told of changes once, as the stream's is, so that progress runs
+// begin.
+class ToldOnceDisplay final : public FakeDisplay {
+ public:
+  void schedule_redraw() override { console_screen().redraw_scheduled = true; }
+};
+
+// Progress runs into a stream give the bytes, the cells and the cursor of
+// the same prints made step by step: counts stepping over nines and into
+// one digit more (where a run ends) and past 10^7, a line short enough for
+// the whole copies and one longer, with the buffer filled to each place
+// before the first print, so that runs end at its end.
+TEST(ProgressRunStream, LinesAreThoseOfTheirPrints) {
+  ToldOnceDisplay display;
+  ScriptedKeys keys;
+  struct Case {
+    const char* label;
+    std::int64_t first, last;
+  };
+  const Case cases[] = {
+      {"Writing sample:  ", 0, 250},
+      {"Record:  ", 9985, 10012},
+      {"Record:  ", 9999990, 10000003},
+      {"A label of thirty-one bytes:   ", 95, 130},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t fill = 0; fill <= 128; fill += 9) {
+      SCOPED_TRACE(testing::Message() << c.label << c.first << " fill " << fill);
+      std::string results[2];
+      for (int way = 0; way < 2; ++way) {
+        attach_console(&display, &keys);
+        SmallSink sink;
+        console_screen().echo = &sink;
+        print_text_at(3, 1, std::string(79, 'x'), false);
+        print_text(std::string(fill, 'f'), false);
+        for (std::int64_t count = c.first; count <= c.last; ++count) {
+          if (way == 0) {
+            print_progress(3, 5, c.label, count);
+          } else {
+            print_text_at(3, 5, c.label, false);
+            print_single(static_cast<float>(count), true);
+          }
+        }
+        results[way] = detach_sink(sink);
+      }
+      EXPECT_EQ(results[0], results[1]);
+    }
+  }
 }
 
 TEST_F(ConsoleTest, BlankRun) {
