@@ -22,7 +22,9 @@ constexpr std::size_t kOutputSize = 16384;
 }  // namespace
 
 ScreenPainter::ScreenPainter(bool utf8)
-    : utf8_(utf8), corner_scrolls_(terminfo_flag("am") && !terminfo_flag("xenl")) {
+    : utf8_(utf8),
+      corner_scrolls_(terminfo_flag("am") && !terminfo_flag("xenl")),
+      clear_(terminfo_string("clear")) {
   std::memset(shown_, ' ', sizeof shown_);
   out_.reserve(kOutputSize);
 }
@@ -33,6 +35,11 @@ void ScreenPainter::cleared(int lines, int columns) {
   cursor_row_ = -1;
   cursor_column_ = -1;
   std::memset(shown_, ' ', sizeof shown_);
+}
+
+void ScreenPainter::clear(int lines, int columns) {
+  out_ += clear_;
+  cleared(lines, columns);
 }
 
 // The glyph where the locale can show it in one column, an ASCII look-alike
@@ -58,16 +65,38 @@ void ScreenPainter::make_glyph(std::uint8_t code) {
   }
 }
 
-void ScreenPainter::append_glyph(std::string& out, std::uint8_t code) {
-  const Glyph& shown = glyph(code);
-  out.append(shown.bytes, shown.size);
+std::size_t ScreenPainter::put_glyphs(const std::uint8_t* cells, int count, char* out) {
+  char* at = out;
+  for (int c = 0; c < count; ++c) {
+    const std::uint8_t code = cells[c];
+    if (glyphs_[code].size == 0) make_glyph(code);
+    const Glyph& shown = glyphs_[code];
+    std::memcpy(at, shown.bytes, sizeof shown.bytes);  // whole, then counted
+    at += shown.size;
+  }
+  return static_cast<std::size_t>(at - out);
 }
 
 void ScreenPainter::move_to(int row, int column) {
   if (row == cursor_row_ && column == cursor_column_) return;
-  terminfo_append_cursor_address(out_, row, column);
   cursor_row_ = row;
   cursor_column_ = column;
+  Address& address = addresses_[row][column];
+  if (address.size == 0) {
+    std::string made;
+    terminfo_append_cursor_address(made, row, column);
+    if (made.size() < sizeof address.bytes) {
+      std::memcpy(address.bytes, made.data(), made.size());
+      address.size = static_cast<std::uint8_t>(made.size());
+    } else {
+      address.size = kLongAddress;
+    }
+  }
+  if (address.size == kLongAddress) {
+    terminfo_append_cursor_address(out_, row, column);
+  } else {
+    out_.append(address.bytes, address.size);
+  }
 }
 
 void ScreenPainter::paint(const ScreenModel& screen, bool place_cursor, int cursor_row, int cursor_column, int fd) {
@@ -75,7 +104,6 @@ void ScreenPainter::paint(const ScreenModel& screen, bool place_cursor, int curs
   const int columns = std::min(columns_, kScreenColumns);
   // The terminal's last cell, when it is one of the model's.
   const int corner_row = corner_scrolls_ && lines_ <= kScreenRows ? lines_ - 1 : -1;
-  out_.clear();
   for (int r = 0; r < rows; ++r) {
     const std::uint8_t* cells = screen.cells[r];
     std::uint8_t* shown = shown_[r];
@@ -92,11 +120,10 @@ void ScreenPainter::paint(const ScreenModel& screen, bool place_cursor, int curs
         out_.clear();
       }
       move_to(r, first);
-      for (int c = first; c <= last; ++c) {
-        const Glyph& g = glyph(cells[c]);
-        out_.append(g.bytes, g.size);
-      }
-      std::memcpy(shown + first, cells + first, static_cast<std::size_t>(last - first + 1));
+      const int count = last - first + 1;
+      char glyphs[3 * kScreenColumns];
+      out_.append(glyphs, put_glyphs(cells + first, count, glyphs));
+      std::memcpy(shown + first, cells + first, static_cast<std::size_t>(count));
       // After the last column the cursor waits to wrap, or has wrapped: not
       // known.
       cursor_column_ = last + 1 < columns_ ? last + 1 : -1;
@@ -104,5 +131,7 @@ void ScreenPainter::paint(const ScreenModel& screen, bool place_cursor, int curs
     }
   }
   if (place_cursor) move_to(cursor_row, cursor_column);
-  if (!out_.empty()) write_fully(fd, out_.data(), out_.size());
+  if (out_.empty()) return;
+  write_fully(fd, out_.data(), out_.size());
+  out_.clear();
 }

@@ -151,19 +151,29 @@ class TerminalDisplay final : public Display, public BellListener {
   }
 
   // The curses library clears the terminal (and first sends the modes it
-  // set up); its own window stays blank, so that it never draws over the
-  // painter's cells, and the hidden cursor is left where the output ends.
+  // takes back after a pause); its own window stays blank, so that it never
+  // draws over the painter's cells, and the hidden cursor is left where the
+  // output ends.
   void clear_terminal() {
     shown_lines_ = LINES;
     shown_columns_ = COLS;
-    leaveok(stdscr, TRUE);
     clearok(curscr, TRUE);
     wrefresh(stdscr);
     painter_.cleared(LINES, COLS);
   }
 
   void draw(bool place_cursor = true) {
-    if (LINES != shown_lines_ || COLS != shown_columns_) clear_terminal();
+    if (shown_lines_ < 0 && painter_.can_clear()) {
+      // The first clear is the painter's: the library's first refresh would
+      // compare and copy every cell of its blank windows. They are marked
+      // as shown, so that reading a key refreshes nothing.
+      shown_lines_ = LINES;
+      shown_columns_ = COLS;
+      untouchwin(stdscr);
+      painter_.clear(LINES, COLS);
+    } else if (LINES != shown_lines_ || COLS != shown_columns_) {
+      clear_terminal();
+    }
     const int rows = std::min(LINES, kScreenRows);
     const int columns = std::min(COLS, kScreenColumns);
     const int row = std::max(std::min(screen_.row, rows) - 1, 0);
@@ -191,7 +201,8 @@ class TerminalDisplay final : public Display, public BellListener {
       const std::uint8_t* cells = screen_.cells[r];
       int length = kScreenColumns;
       while (length > 0 && (cells[length - 1] == ' ' || cells[length - 1] == 0)) --length;
-      for (int c = 0; c < length; ++c) painter_.append_glyph(text, cells[c]);
+      char glyphs[3 * kScreenColumns];
+      text.append(glyphs, painter_.put_glyphs(cells, length, glyphs));
       text += "\r\n";
     }
     return text;
@@ -256,6 +267,7 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen, int fd) {
   set_escdelay(50);
   if (has_colors() && start_color() == OK) use_default_colors();
   curs_set(0);
+  leaveok(stdscr, TRUE);  // the painter places the cursor
   disable_flow_control(fd);
   def_prog_mode();
 
