@@ -74,7 +74,13 @@ template void run_sequential_write<PassTiming::kNone>(const RunSettings&, RunCon
 template void run_sequential_write<PassTiming::kHistogram>(const RunSettings&, RunContext&);
 template void run_sequential_write<PassTiming::kTimeline>(const RunSettings&, RunContext&);
 template void run_sequential_write<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_sequential_write<PassTiming::kHistogramByTicks>(const RunSettings&, RunContext&);
+template void run_sequential_write<PassTiming::kTimelineByTicks>(const RunSettings&, RunContext&);
+template void run_sequential_write<PassTiming::kBothByTicks>(const RunSettings&, RunContext&);
 template void run_sequential_read<PassTiming::kNone>(const RunSettings&, RunContext&);
 template void run_sequential_read<PassTiming::kHistogram>(const RunSettings&, RunContext&);
 template void run_sequential_read<PassTiming::kTimeline>(const RunSettings&, RunContext&);
 template void run_sequential_read<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_sequential_read<PassTiming::kHistogramByTicks>(const RunSettings&, RunContext&);
+template void run_sequential_read<PassTiming::kTimelineByTicks>(const RunSettings&, RunContext&);
+template void run_sequential_read<PassTiming::kBothByTicks>(const RunSettings&, RunContext&);
