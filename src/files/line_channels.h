@@ -107,15 +107,18 @@ inline void write_line(int channel, std::string_view text) {
   // sequential write's lines each fill it) once the file has been cut.
   LineState* const state = quiet_line_state(line_output, channel);
   if (state == nullptr) [[unlikely]] return write_line_steps(channel, text);
-  const std::size_t size = static_cast<std::size_t>(state->length);
-  char* const buffer = state->buffer.get();
-  if (state->used == size && !state->truncate_pending) {
-    const ssize_t written = host_write(state->fd, buffer, size);
+  // The length and the buffer are read again after the write rather than
+  // kept across it, which would cost more.
+  if (state->used == static_cast<std::size_t>(state->length) && !state->truncate_pending) {
+    const std::size_t size = state->used;
+    const ssize_t written = host_write(state->fd, state->buffer.get(), size);
     if (written != static_cast<ssize_t>(size)) [[unlikely]] fail_line_write(channel, written);
     state->used = 0;
   }
-  if (text.size() + 2 > size - state->used) [[unlikely]] return write_line_steps(channel, text);
-  char* const at = buffer + state->used;
+  if (text.size() + 2 > static_cast<std::size_t>(state->length) - state->used) [[unlikely]] {
+    return write_line_steps(channel, text);
+  }
+  char* const at = state->buffer.get() + state->used;
   copy_bytes(at, text.data(), text.size());
   at[text.size()] = '\r';
   at[text.size() + 1] = '\n';
