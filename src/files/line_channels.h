@@ -84,8 +84,8 @@ void write_line_steps(int number, std::string_view text);
 void read_line_steps(int number, std::string& line);
 bool at_end_of_file_steps(int number);
 
-// The failure of a line write (61 for a short or disk-full one, after
-// freeing the channel) and of a refill, on channel `number`.
+// The failure of a line write (as fail_write: 61 for a short or disk-full
+// one, after freeing the channel) and of a refill, on channel `number`.
 [[noreturn]] void fail_line_write(int number, ssize_t written);
 [[noreturn]] void fail_line_read(int number, ssize_t got, const char* where);
 
