@@ -2,8 +2,7 @@
 
 TransferCounts counted_transfers;
 
-ssize_t counted_transfers_detail::read_again(int fd, void* buffer, std::size_t count) {
-  ssize_t n = -1;
+ssize_t counted_transfers_detail::read_rest(int fd, void* buffer, std::size_t count, ssize_t n) {
   while (n < 0 && errno == EINTR) {
     ++counted_transfers.reads;
     n = ::read(fd, buffer, count);
@@ -13,8 +12,8 @@ ssize_t counted_transfers_detail::read_again(int fd, void* buffer, std::size_t c
   return n;
 }
 
-ssize_t counted_transfers_detail::write_again(int fd, const void* buffer, std::size_t count) {
-  ssize_t n = -1;
+ssize_t counted_transfers_detail::write_rest(int fd, const void* buffer, std::size_t count,
+                                             ssize_t n) {
   while (n < 0 && errno == EINTR) {
     ++counted_transfers.writes;
     n = ::write(fd, buffer, count);

@@ -38,27 +38,35 @@ inline TransferCounts transfers_between(const TransferCounts& before,
 }
 
 namespace counted_transfers_detail {
-// After a read or write that failed: minus its errno, or, when a signal cut
-// it short (EINTR), the call made again until it is not, each try counted.
-// Out of line, so that the common path keeps nothing but the call, the
-// counts and the test of its result.
-ssize_t read_again(int fd, void* buffer, std::size_t count);
-ssize_t write_again(int fd, const void* buffer, std::size_t count);
+// After a read or write that did not move all `count` bytes (`n`, its
+// result): the bytes it moved counted and `n` as it is; or, when it failed,
+// minus its errno, or, when a signal cut it short (EINTR), the call made
+// again until it is not, each try counted. Out of line, so that the common
+// path keeps nothing but the call, the counts and one test of its result.
+ssize_t read_rest(int fd, void* buffer, std::size_t count, ssize_t n);
+ssize_t write_rest(int fd, const void* buffer, std::size_t count, ssize_t n);
 }  // namespace counted_transfers_detail
 
+// On the common path a transfer moves all it was asked for: one test of
+// the result, which a caller's own test for a whole transfer then repeats
+// at no cost once inlined.
 inline ssize_t posix_read(int fd, void* buffer, std::size_t count) {
   ++counted_transfers.reads;
   const ssize_t n = ::read(fd, buffer, count);
-  if (n < 0) [[unlikely]] return counted_transfers_detail::read_again(fd, buffer, count);
-  counted_transfers.bytes += static_cast<std::uint64_t>(n);
+  if (static_cast<std::size_t>(n) != count) [[unlikely]] {
+    return counted_transfers_detail::read_rest(fd, buffer, count, n);
+  }
+  counted_transfers.bytes += count;
   return n;
 }
 
 inline ssize_t posix_write(int fd, const void* buffer, std::size_t count) {
   ++counted_transfers.writes;
   const ssize_t n = ::write(fd, buffer, count);
-  if (n < 0) [[unlikely]] return counted_transfers_detail::write_again(fd, buffer, count);
-  counted_transfers.bytes += static_cast<std::uint64_t>(n);
+  if (static_cast<std::size_t>(n) != count) [[unlikely]] {
+    return counted_transfers_detail::write_rest(fd, buffer, count, n);
+  }
+  counted_transfers.bytes += count;
   return n;
 }
 

@@ -14,6 +14,7 @@
 #include "files/line_channels.h"
 #include "files/own_files.h"
 #include "files/record_channels.h"
+#include "files/record_loop.h"
 #include "workload/run_settings.h"
 
 inline constexpr int kTestFileChannel = 1;
@@ -67,16 +68,23 @@ std::int64_t test_file_size();
 // Makes record 1 current: one positioning to offset 0.
 void position_test_file_at_first_record();
 
+// The writes of `sample_record` and the reads into `read_buffer` of one
+// pass's loop, made once the file is open for random access.
+inline RecordWriter test_record_writer(const RunSettings& settings) {
+  return RecordWriter(kTestFileChannel, settings.sample_record);
+}
+inline RecordReader test_record_reader() { return RecordReader(kTestFileChannel, read_buffer()); }
+
 // Writes `sample_record` as record `counter` (rounded as
 // test_record_number): one positioning, a 2-byte length, the text.
-inline void write_test_record(const RunSettings& settings, double counter);
+inline void write_test_record(RecordWriter& records, double counter);
 template <std::integral Whole>
-inline void write_test_record(const RunSettings& settings, Whole counter);
+inline void write_test_record(RecordWriter& records, Whole counter);
 
 // Reads record `counter` into `read_buffer`, reusing its storage.
-inline void read_test_record(double counter, std::string& read_buffer);
+inline void read_test_record(RecordReader& records, double counter);
 template <std::integral Whole>
-inline void read_test_record(Whole counter, std::string& read_buffer);
+inline void read_test_record(RecordReader& records, Whole counter);
 
 // Closes the test file if it is open; no effect otherwise.
 void close_test_file();
@@ -106,20 +114,25 @@ inline std::int32_t test_record_number(Whole counter) {
   return static_cast<std::int32_t>(counter);
 }
 
+// A whole counter goes to the common path as it is: the numbers it takes
+// are record numbers, and any other takes the full path, whose conversion
+// raises 6 where it does not fit.
 template <std::integral Whole>
-inline void write_test_record(const RunSettings& settings, Whole counter) {
-  put_record(kTestFileChannel, test_record_number(counter), settings.sample_record);
+inline void write_test_record(RecordWriter& records, Whole counter) {
+  if (!records.try_put(counter)) records.put(test_record_number(counter));
 }
 
 template <std::integral Whole>
-inline void read_test_record(Whole counter, std::string& read_buffer) {
-  get_record(kTestFileChannel, test_record_number(counter), read_buffer);
+inline void read_test_record(RecordReader& records, Whole counter) {
+  if (!records.try_get(counter)) records.get(test_record_number(counter));
 }
 
-inline void write_test_record(const RunSettings& settings, double counter) {
-  put_record(kTestFileChannel, test_record_number(counter), settings.sample_record);
+inline void write_test_record(RecordWriter& records, double counter) {
+  const std::int32_t record = test_record_number(counter);
+  if (!records.try_put(record)) records.put(record);
 }
 
-inline void read_test_record(double counter, std::string& read_buffer) {
-  get_record(kTestFileChannel, test_record_number(counter), read_buffer);
+inline void read_test_record(RecordReader& records, double counter) {
+  const std::int32_t record = test_record_number(counter);
+  if (!records.try_get(record)) records.get(record);
 }

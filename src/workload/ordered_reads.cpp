@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 #include "console/console.h"
 #include "workload/bench_file.h"
@@ -30,11 +29,12 @@ bool whole_indexes(const RunSettings& settings) {
 
 // The crescendo's reads from index 1 up to `half_way` and from `falling` down.
 template <PassTiming kTiming, typename Index>
-void crescendo_reads(TimedPass<kTiming>& test, Index falling, Index half_way, std::string& buffer) {
+void crescendo_reads(TimedPass<kTiming>& test, Index falling, Index half_way) {
+  RecordReader records = test_record_reader();
   for (Index rising = 1; rising <= half_way; rising += 1) {
-    read_test_record(rising, buffer);
+    read_test_record(records, rising);
     test.lap();
-    read_test_record(falling, buffer);
+    read_test_record(records, falling);
     test.lap();
     falling -= 1;
   }
@@ -43,14 +43,15 @@ void crescendo_reads(TimedPass<kTiming>& test, Index falling, Index half_way, st
 // The butterfly's reads from index `half_way` up to `limit` and from below
 // it down to 1.
 template <PassTiming kTiming, typename Index>
-void butterfly_reads(TimedPass<kTiming>& test, Index half_way, Index limit, std::string& buffer) {
+void butterfly_reads(TimedPass<kTiming>& test, Index half_way, Index limit) {
+  RecordReader records = test_record_reader();
   Index lower = half_way;
   for (Index upper = half_way; upper <= limit; upper += 1) {
     lower -= 1;
     if (lower < 1) break;
-    read_test_record(upper, buffer);
+    read_test_record(records, upper);
     test.lap();
-    read_test_record(lower, buffer);
+    read_test_record(records, lower);
     test.lap();
   }
 }
@@ -68,13 +69,12 @@ void run_crescendo_read(const RunSettings& settings, RunContext& run) {
   print_text_at(kPass.row, 5, "Processing Crescendo Read Test");
   test.start();
   position_test_file_at_first_record();
-  std::string& buffer = read_buffer();
   const double half_way = half_way_index(settings);
   if (whole_indexes(settings)) {
     crescendo_reads(test, static_cast<std::int64_t>(settings.record_count),
-                    static_cast<std::int64_t>(half_way), buffer);
+                    static_cast<std::int64_t>(half_way));
   } else {
-    crescendo_reads(test, static_cast<double>(settings.record_count), half_way, buffer);
+    crescendo_reads(test, static_cast<double>(settings.record_count), half_way);
   }
   const std::int32_t elapsed = test.stop();
   print_text_at(kPass.row, 5, blank_run(70));
@@ -91,13 +91,12 @@ void run_butterfly_read(const RunSettings& settings, RunContext& run) {
   open_test_file_for_random(settings);
   print_text_at(kPass.row, 5, "Processing Butterfly Read Test");
   test.start();
-  std::string& buffer = read_buffer();
   const double half_way = half_way_index(settings);
   const double limit = settings.record_count;
   if (whole_indexes(settings)) {
-    butterfly_reads(test, static_cast<std::int64_t>(half_way), static_cast<std::int64_t>(limit), buffer);
+    butterfly_reads(test, static_cast<std::int64_t>(half_way), static_cast<std::int64_t>(limit));
   } else {
-    butterfly_reads(test, half_way, limit, buffer);
+    butterfly_reads(test, half_way, limit);
   }
   const std::int32_t elapsed = test.stop();
   print_text_at(kPass.row, 5, blank_run(70));

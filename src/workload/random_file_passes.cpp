@@ -33,10 +33,11 @@ void run_random_file_creation(const RunSettings& settings, RunContext& run) {
   test.start_from(run.readings.first_pass_start, run.readings.first_pass_start_ns);
   close_test_file();
   open_test_file_for_random(settings);
+  RecordWriter records = test_record_writer(settings);
   const double limit = settings.record_count;
   for (std::int64_t record = 1; record <= limit; ++record) {
     print_progress(kPass.row, 5, "Writing Record: ", record);
-    write_test_record(settings, record);
+    write_test_record(records, record);
     test.lap();
   }
   show_pass_time(kPass, test.stop());
@@ -57,10 +58,10 @@ void run_step_by_1_read(const RunSettings& settings, RunContext& run) {
   test.start();
   print_text_at(kPass.row, 5, "Processing a step-by-1 read");
   position_test_file_at_first_record();
-  std::string& buffer = read_buffer();
+  RecordReader records = test_record_reader();
   const double limit = settings.record_count;
   for (std::int64_t record = 1; record <= limit; ++record) {
-    read_test_record(record, buffer);
+    read_test_record(records, record);
     test.lap();
   }
   show_pass_time(kPass, test.stop());
@@ -74,10 +75,10 @@ void run_step_by_10_read(const RunSettings& settings, RunContext& run) {
   print_text_at(kPass.row, 5, "Processing a step-by-10 read");
   test.start();
   position_test_file_at_first_record();
-  std::string& buffer = read_buffer();
+  RecordReader records = test_record_reader();
   const double limit = settings.record_count;
   for (std::int64_t record = 1; record <= limit; record += 10) {
-    read_test_record(record, buffer);
+    read_test_record(records, record);
     test.lap();
   }
   show_pass_time(kPass, test.stop());
@@ -91,9 +92,10 @@ void run_step_by_10_write(const RunSettings& settings, RunContext& run) {
   print_text_at(kPass.row, 5, "Processing a step-by-10 write");
   test.start();
   position_test_file_at_first_record();
+  RecordWriter records = test_record_writer(settings);
   const double limit = settings.record_count;
   for (std::int64_t record = 1; record <= limit; record += 10) {
-    write_test_record(settings, record);
+    write_test_record(records, record);
     test.lap();
   }
   show_pass_time(kPass, test.stop());

@@ -33,7 +33,8 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
   test.start();
   open_test_file_for_random(settings);
   print_text_at(kPass.row, 5, "Processing Random Read/Write . . .");
-  std::string& buffer = read_buffer();
+  RecordReader reads = test_record_reader();
+  RecordWriter writes = test_record_writer(settings);
   std::int32_t count = 0;
   SteppedCount count_text;
   set_stepped_count(count_text, count);
@@ -52,12 +53,12 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
     count += 1;
     step_count(count_text);
     print_scattered_progress(kProgressRow, 5, "Read:  ", read_record);
-    read_test_record(read_record, buffer);
+    read_test_record(reads, read_record);
     test.lap();
     const std::int64_t write_record = random_record_number(counter, next_fraction(generator, 2));
     print_scattered_progress(kProgressRow, 25, "Write: ", write_record);
     print_stepped_progress(kProgressRow, 45, "Count: ", count_text);
-    write_test_record(settings, write_record);
+    write_test_record(writes, write_record);
     test.lap();
   }
   close_test_file();

@@ -83,27 +83,48 @@ TEST(TestFile, RunsTheLineAndRecordPhasesOfARun) {
   close_test_file();  // nothing open
   open_test_file_for_random(settings);
   EXPECT_FALSE(test_file_at_end());
+  RecordWriter writes = test_record_writer(settings);
   for (float n = 1; n <= settings.record_count; ++n) {
-    write_test_record(settings, n);
+    write_test_record(writes, n);
   }
   EXPECT_EQ(test_file_size(), 34000);
   close_test_file();
 
   open_test_file_for_random(settings);
   position_test_file_at_first_record();
+  // The records are read into the one read buffer, whatever it held.
+  ::read_buffer() = "last line";
+  RecordReader reads = test_record_reader();
   for (float n = settings.record_count; n >= 1; n -= 10) {
-    read_buffer.clear();
-    read_test_record(n, read_buffer);
-    ASSERT_EQ(read_buffer, settings.sample_record);
+    read_test_record(reads, n);
+    ASSERT_EQ(::read_buffer(), settings.sample_record);
   }
   EXPECT_FALSE(test_file_at_end());
-  read_test_record(settings.record_count + 1, read_buffer);
+  read_test_record(reads, settings.record_count + 1);
   EXPECT_TRUE(test_file_at_end());
-  EXPECT_EQ(read_buffer, "");
+  EXPECT_EQ(::read_buffer(), "");
   close_test_file();
   const std::string header("\x20\x00", 2);
   EXPECT_EQ(drive.contents("TEST$$VN.SPD").substr(0, 36),
             header + settings.sample_record + header);
+}
+
+// With 2-byte records the offset of record 2147483648 still fits 32 bits:
+// only its number overflows, before any transfer.
+TEST(TestFile, AWholeCounterBeyond32BitsOverflows) {
+  ScratchDrive drive;
+  const RunSettings settings = settings_for(0, 10);
+  open_test_file_for_random(settings);
+  RecordWriter writes = test_record_writer(settings);
+  RecordReader reads = test_record_reader();
+  const TransferCounts before = counted_transfers;
+  EXPECT_EQ(error_of([&] { write_test_record(writes, std::int64_t{2147483648}); }),
+            error::kOverflow);
+  EXPECT_EQ(error_of([&] { read_test_record(reads, std::int64_t{2147483648}); }),
+            error::kOverflow);
+  EXPECT_EQ(transfers_between(before, counted_transfers).positionings, 0u);
+  close_test_file();
+  delete_test_file(settings);
 }
 
 TEST(TestFile, OddRecordLengths) {
@@ -111,7 +132,8 @@ TEST(TestFile, OddRecordLengths) {
   // A sample size of -1: record length 1 opens; a record write then fails.
   RunSettings settings = settings_for(-1, 10);
   open_test_file_for_random(settings);
-  EXPECT_EQ(error_of([&] { write_test_record(settings, 1); }),
+  RecordWriter writes = test_record_writer(settings);
+  EXPECT_EQ(error_of([&] { write_test_record(writes, 1); }),
             error::kBadRecordLength);
   close_test_file();
   delete_test_file(settings);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "files/counted_transfers.h"
+#include "files/record_channels.h"
 #include "scratch_drive.h"
 
 namespace {
