@@ -250,11 +250,11 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen, int fd) {
   if (live_display != nullptr || !isatty(fd)) return nullptr;
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
-  if (!terminfo_knows(term)) return nullptr;
   termios saved{};
   if (tcgetattr(fd, &saved) != 0) return nullptr;
 
   use_extended_names(TRUE);  // the key capabilities kLFT5, kRIT5, kEND5
+  // Null, without a word, for a terminal type that terminfo does not know.
   SCREEN* curses = newterm(term, fd == STDERR_FILENO ? stderr : stdout, stdin);
   if (curses == nullptr) return nullptr;
   set_term(curses);
@@ -265,7 +265,6 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen, int fd) {
   keypad(stdscr, TRUE);
   typeahead(-1);  // a redraw is written whole, without looking for typed keys first
   set_escdelay(50);
-  if (has_colors() && start_color() == OK) use_default_colors();
   curs_set(0);
   leaveok(stdscr, TRUE);  // the painter places the cursor
   disable_flow_control(fd);

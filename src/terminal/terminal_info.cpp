@@ -32,15 +32,6 @@ std::string expand(const char* capability) {
 
 }  // namespace
 
-bool terminfo_knows(const char* term) {
-  int status = 0;
-  TERMINAL* previous = cur_term;
-  if (setupterm(term, 1, &status) != OK) return false;
-  TERMINAL* probe = set_curterm(previous);
-  del_curterm(probe);
-  return true;
-}
-
 std::string terminfo_string(const char* name) {
   return expand(tigetstr(name));
 }

@@ -4,9 +4,6 @@
 
 #include <string>
 
-// Quietly checks that the terminfo database has an entry for `term`.
-bool terminfo_knows(const char* term);
-
 // The current terminal's string capability `name` as it is to be written
 // (padding removed), or "" when the terminal lacks it.
 std::string terminfo_string(const char* name);
