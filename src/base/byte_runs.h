@@ -78,3 +78,29 @@ inline bool is_plain_word(const char* at) {
   std::memcpy(&word, at, sizeof word);
   return ((word - 0x2020202020202020) & ~word & 0x8080808080808080) == 0;
 }
+
+// Copies `count` bytes, as copy_bytes, when none is a control code (below
+// 32), and tells whether it did; copies nothing otherwise. From 16 to 32
+// bytes, a line of the default test file's among them, the test and the
+// copy share two overlapping 16-byte loads, compared bytewise at once.
+inline bool copy_if_plain(void* to, const void* from, std::size_t count) {
+  if (count < 16 || count > 32) {
+    if (!is_plain_text(static_cast<const char*>(from), count)) return false;
+    copy_bytes(to, from, count);
+    return true;
+  }
+  using Block = unsigned char __attribute__((vector_size(16)));
+  using Halves = std::uint64_t __attribute__((vector_size(16)));
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  Block first;
+  Block last;
+  std::memcpy(&first, in, 16);
+  std::memcpy(&last, in + count - 16, 16);
+  // Each byte of `controls` is all ones where either block has a control code.
+  const auto controls = reinterpret_cast<Halves>((first < 32) | (last < 32));
+  if ((controls[0] | controls[1]) != 0) return false;
+  std::memcpy(out, &first, 16);
+  std::memcpy(out + count - 16, &last, 16);
+  return true;
+}

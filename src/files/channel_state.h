@@ -13,19 +13,17 @@
 
 #include "base/error_number.h"
 #include "files/channel_table.h"
+#include "files/line_channels.h"
 #include "files/record_channels.h"
 
 namespace channel_detail {
 
 // The descriptor, the length, at_end and the current record are in the
-// ChannelState (files/record_channels.h).
-struct Channel : record_channels_detail::ChannelState {
+// ChannelState (files/record_channels.h), the line buffer and the place in
+// it in the LineState (files/line_channels.h).
+struct Channel : line_channels_detail::LineState {
   int mode = 0;
   std::string dos_name;
-  std::unique_ptr<char[]> buffer;  // line channels: `length` bytes
-  std::size_t used = 0;  // output: bytes buffered; input: bytes read in
-  std::size_t next = 0;  // input: next byte to hand out
-  bool truncate_pending = false;
 };
 
 // The table (channel_table.cpp): an open channel n is channels[n].

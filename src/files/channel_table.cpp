@@ -27,6 +27,8 @@ using channel_detail::Channel;
 using channel_detail::channels;
 using channel_detail::free_channel;
 using channel_detail::is_open_anywhere;
+using line_channels_detail::line_input;
+using line_channels_detail::line_output;
 using record_channels_detail::random_access;
 
 std::array<std::unique_ptr<Channel>, kLastChannel + 1> channel_detail::channels;
@@ -141,6 +143,8 @@ int open_host_file(const FileName& name, int mode) {
 
 void channel_detail::free_channel(int number) {
   random_access[number] = nullptr;
+  line_output[number] = nullptr;
+  line_input[number] = nullptr;
   channels[number].reset();
 }
 
@@ -210,6 +214,8 @@ void open_file(std::string_view name, int channel, int length, int mode) {
     }
     opened->truncate_pending = mode == kModeOutput;
     if (mode == kModeRandom) random_access[channel] = opened.get();
+    if (mode == kModeOutput) line_output[channel] = opened.get();
+    if (mode == kModeInput) line_input[channel] = opened.get();
     channels[channel] = std::move(opened);
   } catch (const std::bad_alloc&) {
     file_host().close(fd);

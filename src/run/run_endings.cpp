@@ -88,9 +88,14 @@ int breaking_signal(int signals) {
 void stop_for_shell() {
   Display& display = console_display();
   KeySource& keys = console_keys();
+  const unsigned continues_before = continue_count();
   keys.suspend();
   display.suspend();
-  stop_until_continued();
+  // A shell that saw the job's other processes stop (a wrapper such as
+  // faketime stops at once) may send its continue for `fg` while the
+  // terminal is still being given back: the program then goes on, as the
+  // shell expects, instead of stopping with no continue to come.
+  if (continue_count() == continues_before) stop_until_continued();
   keys.resume();
   display.resume();
   // The continue that ended this stop needs no second redraw.

@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <string>
 
 #include "clock/monotonic_clock.h"
 #include "console/cp437.h"
 #include "terminal/redraw_timer.h"
+#include "terminal/screen_painter.h"
 #include "terminal/terminal_info.h"
 #include "terminal/terminal_restore.h"
 #include "host/write_fully.h"
@@ -27,28 +27,6 @@ namespace {
 // prints that follow it at once are drawn with it.
 constexpr long long kRedrawIntervalNs = 33'000'000;
 constexpr long long kShortestDelayNs = 1'000'000;
-
-// The character drawn for `code`: its glyph where the locale can show it in
-// one column, an ASCII look-alike otherwise.
-wchar_t shown_character(std::uint8_t code, bool utf8) {
-  char32_t glyph = cp437_to_unicode(code);
-  if (glyph < 127) return static_cast<wchar_t>(glyph);
-  if (utf8 && wcwidth(static_cast<wchar_t>(glyph)) == 1) return static_cast<wchar_t>(glyph);
-  return static_cast<wchar_t>(static_cast<unsigned char>(cp437_ascii_standin(code)));
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // The number of rows that stay on the terminal at the end: every row in use,
 // and the rows above the cursor (the next output would go where it stands).
@@ -63,12 +41,8 @@ TerminalDisplay* live_display = nullptr;
 class TerminalDisplay final : public Display, public BellListener {
  public:
   TerminalDisplay(ScreenModel& screen, SCREEN* curses, int fd, bool utf8)
-      : screen_(screen), curses_(curses), fd_(fd), utf8_(utf8), bells_rung_(screen.bell_count) {
+      : screen_(screen), curses_(curses), fd_(fd), painter_(utf8), bells_rung_(screen.bell_count) {
     screen_.bell_listener = this;
-    for (int code = 0; code < 256; ++code) {
-      wchar_t text[2] = {shown_character(static_cast<std::uint8_t>(code), utf8), L'\0'};
-      setcchar(&glyphs_[code], text, A_NORMAL, 0, nullptr);
-    }
     alternate_screen_ = !terminfo_string("smcup").empty() && !terminfo_string("rmcup").empty();
     // At its greatest size now: the end of the run, perhaps with no memory
     // left, makes no allocation.
@@ -163,9 +137,7 @@ class TerminalDisplay final : public Display, public BellListener {
   // Paints every cell again (after a resize or a pause).
   void repaint() {
     if (!drawable()) return;
-    std::fill(std::begin(row_valid_), std::end(row_valid_), false);
-    werase(stdscr);
-    clearok(curscr, TRUE);
+    clear_terminal();
     draw();
   }
 
@@ -178,43 +150,35 @@ class TerminalDisplay final : public Display, public BellListener {
     if (screen_.changed && drawable() && monotonic_nanoseconds() - last_draw_ns_ >= kRedrawIntervalNs) draw();
   }
 
+  // The curses library clears the terminal (and first sends the modes it
+  // takes back after a pause); its own window stays blank, so that it never
+  // draws over the painter's cells, and the hidden cursor is left where the
+  // output ends.
+  void clear_terminal() {
+    shown_lines_ = LINES;
+    shown_columns_ = COLS;
+    clearok(curscr, TRUE);
+    wrefresh(stdscr);
+    painter_.cleared(LINES, COLS);
+  }
+
   void draw(bool place_cursor = true) {
-    if (LINES != shown_lines_ || COLS != shown_columns_) {
+    if (shown_lines_ < 0 && painter_.can_clear()) {
+      // The first clear is the painter's: the library's first refresh would
+      // compare and copy every cell of its blank windows. They are marked
+      // as shown, so that reading a key refreshes nothing.
       shown_lines_ = LINES;
       shown_columns_ = COLS;
-      std::fill(std::begin(row_valid_), std::end(row_valid_), false);
-      werase(stdscr);
+      untouchwin(stdscr);
+      painter_.clear(LINES, COLS);
+    } else if (LINES != shown_lines_ || COLS != shown_columns_) {
+      clear_terminal();
     }
-    int rows = std::min(LINES, kScreenRows);
-    int columns = std::min(COLS, kScreenColumns);
-    for (int r = 0; r < rows; ++r) {
-      const std::uint8_t* cells = screen_.cells[r];
-      // A row drawn before is drawn again from its first changed cell to its
-      // last, which for a progress line is a few cells.
-      int first = 0;
-      int last = columns - 1;
-      if (row_valid_[r]) {
-        if (std::memcmp(shown_[r], cells, kScreenColumns) == 0) continue;
-        while (shown_[r][first] == cells[first]) ++first;
-        int changed_last = kScreenColumns - 1;
-        while (shown_[r][changed_last] == cells[changed_last]) --changed_last;
-        last = std::min(last, changed_last);
-      }
-      if (first <= last) {
-        cchar_t line[kScreenColumns];
-        for (int c = first; c <= last; ++c) line[c - first] = glyphs_[cells[c]];
-        mvwadd_wchnstr(stdscr, r, first, line, last - first + 1);
-      }
-      std::memcpy(shown_[r], cells, kScreenColumns);
-      row_valid_[r] = true;
-    }
-    leaveok(stdscr, place_cursor ? FALSE : TRUE);
-    if (place_cursor) {
-      int row = std::min(screen_.row, rows) - 1;
-      int column = std::min({screen_.column, kScreenColumns, columns}) - 1;
-      wmove(stdscr, std::max(row, 0), std::max(column, 0));
-    }
-    wrefresh(stdscr);
+    const int rows = std::min(LINES, kScreenRows);
+    const int columns = std::min(COLS, kScreenColumns);
+    const int row = std::max(std::min(screen_.row, rows) - 1, 0);
+    const int column = std::max(std::min({screen_.column, kScreenColumns, columns}) - 1, 0);
+    painter_.paint(screen_, place_cursor, row, column, fd_);
     cursor_placed_ = place_cursor;
     // After the text it follows, as on a console that rings as it prints;
     // one for each bell rung since the last draw (while none could be made).
@@ -237,14 +201,8 @@ class TerminalDisplay final : public Display, public BellListener {
       const std::uint8_t* cells = screen_.cells[r];
       int length = kScreenColumns;
       while (length > 0 && (cells[length - 1] == ' ' || cells[length - 1] == 0)) --length;
-      for (int c = 0; c < length; ++c) {
-        wchar_t shown = shown_character(cells[c], utf8_);
-        if (utf8_) {
-          append_utf8(text, static_cast<char32_t>(shown));
-        } else {
-          text.push_back(static_cast<char>(shown));
-        }
-      }
+      char glyphs[3 * kScreenColumns];
+      text.append(glyphs, painter_.put_glyphs(cells, length, glyphs));
       text += "\r\n";
     }
     return text;
@@ -263,7 +221,7 @@ class TerminalDisplay final : public Display, public BellListener {
   ScreenModel& screen_;
   SCREEN* curses_;
   int fd_;  // the terminal's output: standard output or standard error
-  bool utf8_;
+  ScreenPainter painter_;
   bool alternate_screen_ = false;
   bool cursor_visible_ = false;
   bool cursor_placed_ = false;  // at the model's cursor by the last draw
@@ -275,9 +233,6 @@ class TerminalDisplay final : public Display, public BellListener {
   RedrawTimer timer_;
   int shown_lines_ = -1;
   int shown_columns_ = -1;
-  cchar_t glyphs_[256];
-  std::uint8_t shown_[kScreenRows][kScreenColumns];
-  bool row_valid_[kScreenRows] = {};
   std::string final_text_;  // what finish writes
 };
 
@@ -295,11 +250,11 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen, int fd) {
   if (live_display != nullptr || !isatty(fd)) return nullptr;
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
-  if (!terminfo_knows(term)) return nullptr;
   termios saved{};
   if (tcgetattr(fd, &saved) != 0) return nullptr;
 
   use_extended_names(TRUE);  // the key capabilities kLFT5, kRIT5, kEND5
+  // Null, without a word, for a terminal type that terminfo does not know.
   SCREEN* curses = newterm(term, fd == STDERR_FILENO ? stderr : stdout, stdin);
   if (curses == nullptr) return nullptr;
   set_term(curses);
@@ -310,8 +265,8 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen, int fd) {
   keypad(stdscr, TRUE);
   typeahead(-1);  // a redraw is written whole, without looking for typed keys first
   set_escdelay(50);
-  if (has_colors() && start_color() == OK) use_default_colors();
   curs_set(0);
+  leaveok(stdscr, TRUE);  // the painter places the cursor
   disable_flow_control(fd);
   def_prog_mode();
 

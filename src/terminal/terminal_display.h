@@ -1,4 +1,5 @@
-// The screen model shown on a real terminal through the curses library.
+// The screen model shown on a real terminal: the curses library sets the
+// terminal up and reads its keys, a painter of its own writes the cells.
 #pragma once
 
 #include <memory>

@@ -17,32 +17,34 @@ bool usable(const char* capability) {
   return capability != nullptr && capability != reinterpret_cast<const char*>(-1) && *capability != '\0';
 }
 
-std::string expand(const char* capability) {
-  std::string text;
-  if (!usable(capability)) return text;
+void expand_into(std::string& text, const char* capability) {
+  if (!usable(capability)) return;
   output_target = &text;
   tputs(capability, 1, append_output);
   output_target = nullptr;
+}
+
+std::string expand(const char* capability) {
+  std::string text;
+  expand_into(text, capability);
   return text;
 }
 
 }  // namespace
 
-bool terminfo_knows(const char* term) {
-  int status = 0;
-  TERMINAL* previous = cur_term;
-  if (setupterm(term, 1, &status) != OK) return false;
-  TERMINAL* probe = set_curterm(previous);
-  del_curterm(probe);
-  return true;
-}
-
 std::string terminfo_string(const char* name) {
   return expand(tigetstr(name));
 }
 
+bool terminfo_flag(const char* name) { return tigetflag(name) > 0; }
+
 std::string terminfo_cursor_address(int row, int column) {
-  const char* address = tigetstr("cup");
-  if (!usable(address)) return {};
-  return expand(tiparm(address, row, column));
+  std::string text;
+  terminfo_append_cursor_address(text, row, column);
+  return text;
+}
+
+void terminfo_append_cursor_address(std::string& out, int row, int column) {
+  const char* address = cursor_address;
+  if (usable(address)) expand_into(out, tiparm(address, row, column));
 }

@@ -6,12 +6,16 @@
 // allocated after construction. The count, sum, least and greatest time
 // are kept exactly besides.
 //
-// The buckets (57 KiB) are zeroed memory from calloc, so that a page of
-// them becomes the process's own only once an operation falls in it.
+// The buckets (57 KiB) are pages mapped for them alone, which the kernel
+// gives zeroed: a page becomes the process's own only once an operation
+// falls in it. (calloc clears a block of this size from the heap itself,
+// every bucket before the run.)
 #pragma once
 
+#include <sys/mman.h>
+
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -37,13 +41,10 @@ class LatencyHistogram {
   }
 
   // Throws std::bad_alloc when there is no memory for the buckets.
-  LatencyHistogram()
-      : counts_(static_cast<std::uint64_t*>(std::calloc(kBucketCount, sizeof(std::uint64_t)))) {
-    if (!counts_) throw std::bad_alloc();
-  }
+  LatencyHistogram() : counts_(map_buckets()) {}
 
   // Adds one operation that took `nanoseconds`, below 2^63 (a difference
-  // of monotonic clock readings).
+  // of readings of a clock that does not go back).
   void record(std::uint64_t nanoseconds) {
     record_but_sum(nanoseconds);
     sum_ += nanoseconds;
@@ -82,8 +83,15 @@ class LatencyHistogram {
   std::uint64_t bucket_count(int index) const { return counts_[static_cast<std::size_t>(index)]; }
 
  private:
+  static constexpr std::size_t kBucketBytes = kBucketCount * sizeof(std::uint64_t);
+  static std::uint64_t* map_buckets() {
+    void* const pages =
+        mmap(nullptr, kBucketBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<std::uint64_t*>(pages);
+  }
   struct FreeCounts {
-    void operator()(std::uint64_t* counts) const { std::free(counts); }
+    void operator()(std::uint64_t* counts) const { munmap(counts, kBucketBytes); }
   };
   // The bucket of `nanoseconds` plus kFirstOffset, without a branch or a
   // division: from the time's bit length `power` (taken as 7 below 256 ns,

@@ -112,7 +112,13 @@ template void run_crescendo_read<PassTiming::kNone>(const RunSettings&, RunConte
 template void run_crescendo_read<PassTiming::kHistogram>(const RunSettings&, RunContext&);
 template void run_crescendo_read<PassTiming::kTimeline>(const RunSettings&, RunContext&);
 template void run_crescendo_read<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_crescendo_read<PassTiming::kHistogramByTicks>(const RunSettings&, RunContext&);
+template void run_crescendo_read<PassTiming::kTimelineByTicks>(const RunSettings&, RunContext&);
+template void run_crescendo_read<PassTiming::kBothByTicks>(const RunSettings&, RunContext&);
 template void run_butterfly_read<PassTiming::kNone>(const RunSettings&, RunContext&);
 template void run_butterfly_read<PassTiming::kHistogram>(const RunSettings&, RunContext&);
 template void run_butterfly_read<PassTiming::kTimeline>(const RunSettings&, RunContext&);
 template void run_butterfly_read<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_butterfly_read<PassTiming::kHistogramByTicks>(const RunSettings&, RunContext&);
+template void run_butterfly_read<PassTiming::kTimelineByTicks>(const RunSettings&, RunContext&);
+template void run_butterfly_read<PassTiming::kBothByTicks>(const RunSettings&, RunContext&);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "clock/tick_clock.h"
 #include "workload/ordered_reads.h"
 #include "workload/pass_measures.h"
 #include "workload/pass_timing.h"
@@ -33,7 +34,8 @@ struct PassRow {
   // and a report gives its cached share), not on a file it makes new.
   bool meets_earlier_file;
   // One instance for each timing of its operations, in PassTiming's order
-  // (none, --latency, --timeline, both).
+  // (none, --latency, --timeline, both; then the last three with the laps
+  // read from the processor's counter).
   PassFunction instances[kPassTimingCount];
 };
 
@@ -45,39 +47,57 @@ inline constexpr PassRow kRows[] = {
     {PassKind::kSequentialWrite, "Sequential write :  ", 3, "Sequential write",
      PassGroup::kSequential, false,
      {run_sequential_write<kNone>, run_sequential_write<kHistogram>,
-      run_sequential_write<kTimeline>, run_sequential_write<kBoth>}},
+      run_sequential_write<kTimeline>, run_sequential_write<kBoth>,
+      run_sequential_write<kHistogramByTicks>, run_sequential_write<kTimelineByTicks>,
+      run_sequential_write<kBothByTicks>}},
     {PassKind::kSequentialRead, "Sequential read  :  ", 4, "Sequential read",
      PassGroup::kSequential, true,
      {run_sequential_read<kNone>, run_sequential_read<kHistogram>,
-      run_sequential_read<kTimeline>, run_sequential_read<kBoth>}},
+      run_sequential_read<kTimeline>, run_sequential_read<kBoth>,
+      run_sequential_read<kHistogramByTicks>, run_sequential_read<kTimelineByTicks>,
+      run_sequential_read<kBothByTicks>}},
     {PassKind::kRandomFileCreation, "Random file Creation :  ", 6, "Random file Creation",
      PassGroup::kRandom, false,
      {run_random_file_creation<kNone>, run_random_file_creation<kHistogram>,
-      run_random_file_creation<kTimeline>, run_random_file_creation<kBoth>}},
+      run_random_file_creation<kTimeline>, run_random_file_creation<kBoth>,
+      run_random_file_creation<kHistogramByTicks>, run_random_file_creation<kTimelineByTicks>,
+      run_random_file_creation<kBothByTicks>}},
     {PassKind::kSteppingBy1, "Stepping-by-1 :", 7, "Stepping-by-1",
      PassGroup::kRandom, true,
      {run_step_by_1_read<kNone>, run_step_by_1_read<kHistogram>,
-      run_step_by_1_read<kTimeline>, run_step_by_1_read<kBoth>}},
+      run_step_by_1_read<kTimeline>, run_step_by_1_read<kBoth>,
+      run_step_by_1_read<kHistogramByTicks>, run_step_by_1_read<kTimelineByTicks>,
+      run_step_by_1_read<kBothByTicks>}},
     {PassKind::kSteppingBy10, "Stepping-by-10 :", 8, "Stepping-by-10",
      PassGroup::kRandom, true,
      {run_step_by_10_read<kNone>, run_step_by_10_read<kHistogram>,
-      run_step_by_10_read<kTimeline>, run_step_by_10_read<kBoth>}},
+      run_step_by_10_read<kTimeline>, run_step_by_10_read<kBoth>,
+      run_step_by_10_read<kHistogramByTicks>, run_step_by_10_read<kTimelineByTicks>,
+      run_step_by_10_read<kBothByTicks>}},
     {PassKind::kWriteBy10, "Write-by-10 :", 9, "Write-by-10",
      PassGroup::kRandom, true,
      {run_step_by_10_write<kNone>, run_step_by_10_write<kHistogram>,
-      run_step_by_10_write<kTimeline>, run_step_by_10_write<kBoth>}},
+      run_step_by_10_write<kTimeline>, run_step_by_10_write<kBoth>,
+      run_step_by_10_write<kHistogramByTicks>, run_step_by_10_write<kTimelineByTicks>,
+      run_step_by_10_write<kBothByTicks>}},
     {PassKind::kCrescendoRead, "Crescendo Read :  ", 10, "Crescendo Read",
      PassGroup::kRandom, true,
      {run_crescendo_read<kNone>, run_crescendo_read<kHistogram>,
-      run_crescendo_read<kTimeline>, run_crescendo_read<kBoth>}},
+      run_crescendo_read<kTimeline>, run_crescendo_read<kBoth>,
+      run_crescendo_read<kHistogramByTicks>, run_crescendo_read<kTimelineByTicks>,
+      run_crescendo_read<kBothByTicks>}},
     {PassKind::kButterflyRead, "Butterfly Read: ", 11, "Butterfly Read",
      PassGroup::kRandom, true,
      {run_butterfly_read<kNone>, run_butterfly_read<kHistogram>,
-      run_butterfly_read<kTimeline>, run_butterfly_read<kBoth>}},
+      run_butterfly_read<kTimeline>, run_butterfly_read<kBoth>,
+      run_butterfly_read<kHistogramByTicks>, run_butterfly_read<kTimelineByTicks>,
+      run_butterfly_read<kBothByTicks>}},
     {PassKind::kRandomReadWrite, "Random Read/Write: ", 12, "Random Read/Write",
      PassGroup::kRandom, true,
      {run_random_read_write<kNone>, run_random_read_write<kHistogram>,
-      run_random_read_write<kTimeline>, run_random_read_write<kBoth>}},
+      run_random_read_write<kTimeline>, run_random_read_write<kBoth>,
+      run_random_read_write<kHistogramByTicks>, run_random_read_write<kTimelineByTicks>,
+      run_random_read_write<kBothByTicks>}},
 };
 
 }  // namespace pass_table_detail
@@ -90,9 +110,12 @@ constexpr const PassRow& pass_row(PassKind kind) {
 }
 
 // The instance the run's settings ask for: the one place --latency and
-// --timeline choose it.
+// --timeline choose it, and the clock of its laps (tick_clock_chosen, once
+// make_run_context has prepared the counter).
 inline PassFunction pass_function(const PassRow& row, const RunSettings& settings) {
-  return row.instances[static_cast<std::size_t>(pass_timing(settings.latency, settings.timeline))];
+  const PassTiming timing =
+      pass_timing(settings.latency, settings.timeline, tick_clock_chosen());
+  return row.instances[static_cast<std::size_t>(timing)];
 }
 
 // The group's name in the reports, the heading above its total (on the

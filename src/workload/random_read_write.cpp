@@ -79,3 +79,6 @@ template void run_random_read_write<PassTiming::kNone>(const RunSettings&, RunCo
 template void run_random_read_write<PassTiming::kHistogram>(const RunSettings&, RunContext&);
 template void run_random_read_write<PassTiming::kTimeline>(const RunSettings&, RunContext&);
 template void run_random_read_write<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_random_read_write<PassTiming::kHistogramByTicks>(const RunSettings&, RunContext&);
+template void run_random_read_write<PassTiming::kTimelineByTicks>(const RunSettings&, RunContext&);
+template void run_random_read_write<PassTiming::kBothByTicks>(const RunSettings&, RunContext&);

@@ -39,5 +39,6 @@ struct RunContext {
 };
 
 // A new context for one run, with empty histograms when `latency`
-// (--latency) and empty timelines when `timeline` (--timeline).
+// (--latency) and empty timelines when `timeline` (--timeline); with
+// either, the clock of the laps is chosen (prepare_tick_clock).
 RunContext make_run_context(bool latency, bool timeline);

@@ -1,6 +1,7 @@
 #include "workload/sequential_group.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "console/console.h"
 #include "workload/bench_file.h"
@@ -13,6 +14,19 @@
 // the same values. Each counter is shown as the single-precision value it
 // stands for.
 
+namespace {
+
+// The last line of a loop over lines 1, 2, ... while the line is at most
+// `limit`, as a whole number, so that the loop's test converts nothing:
+// none below 1 (or for NaN), and no end beyond 2^62, which no run reaches.
+std::int64_t last_line(double limit) {
+  if (!(limit >= 1)) return 0;
+  if (limit >= 0x1p62) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(limit);
+}
+
+}  // namespace
+
 // Each pass is a template over the per-operation timing (see TimedPass); the table of
 // passes holds each instance.
 
@@ -24,7 +38,8 @@ void run_sequential_write(const RunSettings& settings, RunContext& run) {
   // watch's before_pass run there).
   test.start_from(run.readings.first_pass_start, run.readings.first_pass_start_ns);
   const double limit = settings.record_count;
-  for (std::int64_t line = 1; line <= limit; ++line) {
+  const std::int64_t last = last_line(limit);
+  for (std::int64_t line = 1; line <= last; ++line) {
     print_progress(kPass.row, 5, "Writing sample:  ", line);
     write_test_line(settings);
     test.lap();
@@ -74,7 +89,13 @@ template void run_sequential_write<PassTiming::kNone>(const RunSettings&, RunCon
 template void run_sequential_write<PassTiming::kHistogram>(const RunSettings&, RunContext&);
 template void run_sequential_write<PassTiming::kTimeline>(const RunSettings&, RunContext&);
 template void run_sequential_write<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_sequential_write<PassTiming::kHistogramByTicks>(const RunSettings&, RunContext&);
+template void run_sequential_write<PassTiming::kTimelineByTicks>(const RunSettings&, RunContext&);
+template void run_sequential_write<PassTiming::kBothByTicks>(const RunSettings&, RunContext&);
 template void run_sequential_read<PassTiming::kNone>(const RunSettings&, RunContext&);
 template void run_sequential_read<PassTiming::kHistogram>(const RunSettings&, RunContext&);
 template void run_sequential_read<PassTiming::kTimeline>(const RunSettings&, RunContext&);
 template void run_sequential_read<PassTiming::kBoth>(const RunSettings&, RunContext&);
+template void run_sequential_read<PassTiming::kHistogramByTicks>(const RunSettings&, RunContext&);
+template void run_sequential_read<PassTiming::kTimelineByTicks>(const RunSettings&, RunContext&);
+template void run_sequential_read<PassTiming::kBothByTicks>(const RunSettings&, RunContext&);

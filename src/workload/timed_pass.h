@@ -17,6 +17,7 @@
 
 #include "clock/clock.h"
 #include "clock/monotonic_clock.h"
+#include "clock/tick_clock.h"
 #include "files/counted_transfers.h"
 #include "workload/latency_histogram.h"
 #include "workload/pass_measures.h"
@@ -30,11 +31,13 @@
 // registers (out of line, the loops of the ordered reads took 8 more
 // instructions per pair of records).
 //
-// With a `kTiming` other than kNone, lap() reads the monotonic clock after
-// each operation, one reading for the histogram and the timeline; with
-// kNone it is nothing. Each pass is compiled for each timing, so that its
-// loop without them is the loop it always was and the loop with one of
-// them does not test for the other.
+// With a `kTiming` other than kNone, lap() reads a clock after each
+// operation, one reading for the histogram and the timeline: the
+// processor's counter, scaled to nanoseconds, where the timing says so
+// (times_by_ticks), else the monotonic clock; with kNone it is nothing.
+// Each pass is compiled for each timing, so that its loop without them is
+// the loop it always was and the loop with one of them does not test for
+// the other. The spans are the monotonic clock's in every timing.
 template <PassTiming kTiming>
 class TimedPass {
  public:
@@ -48,11 +51,18 @@ class TimedPass {
   }
 
   // The watch's before_pass, then the start readings: start_reading, then
-  // the monotonic clock.
+  // the monotonic clock (read between two counter readings when the laps
+  // read the counter).
   void start() {
     watch_before_pass(kind_);
     start_ = start_reading();
-    start_ns_ = monotonic_nanoseconds();
+    if constexpr (kByTicks) {
+      const TickReading at = read_both_clocks();
+      start_ns_ = at.nanoseconds;
+      start_ticks(at);
+    } else {
+      start_ns_ = monotonic_nanoseconds();
+    }
     last_ns_ = start_ns_;
     restart_timeline();
   }
@@ -62,6 +72,15 @@ class TimedPass {
     start_ = start;
     start_ns_ = start_ns;
     last_ns_ = start_ns;
+    if constexpr (kByTicks) {
+      // The counter's reading at `start_ns`, back from one taken now, so
+      // that the first lap is timed from the same start as the span.
+      TickReading now = read_both_clocks();
+      const std::int64_t since = now.nanoseconds > start_ns ? now.nanoseconds - start_ns : 0;
+      now.ticks -= nanoseconds_to_ticks(static_cast<std::uint64_t>(since), tick_multiplier_until(now));
+      now.nanoseconds = start_ns;
+      start_ticks(now);
+    }
     restart_timeline();
   }
 
@@ -70,7 +89,18 @@ class TimedPass {
   // transfers' bytes into the timeline, each where the run has one. One
   // clock reading per operation.
   void lap() {
-    if constexpr (kHistogram || kTimeline) {
+    if constexpr (kByTicks) {
+      const std::uint64_t now = tick_count();
+      // The kernel keeps time by the counter only while no processor's
+      // goes back: the difference is not negative.
+      const std::uint64_t took = ticks_to_nanoseconds(now - last_ticks_, multiplier_);
+      if constexpr (kHistogram) histogram_->record_but_sum(took);
+      if constexpr (kTimeline) {
+        timeline_->record(ticks_to_nanoseconds(now - start_ticks_, multiplier_), took,
+                          counted_transfers.bytes);
+      }
+      last_ticks_ = now;
+    } else if constexpr (kHistogram || kTimeline) {
       const std::int64_t now = monotonic_nanoseconds();
       // The monotonic clock does not go back: the time is not negative.
       const auto took = static_cast<std::uint64_t>(now - last_ns_);
@@ -89,8 +119,13 @@ class TimedPass {
   std::int32_t stop() {
     end_ns_ = monotonic_nanoseconds();
     // The laps' times add up to the span from the start readings to the
-    // last lap.
-    if constexpr (kHistogram) {
+    // last lap: by the counter, the span's share up to the last lap's
+    // ticks, so that the sum is the monotonic clock's, never above the span.
+    if constexpr (kByTicks && kHistogram) {
+      const std::uint64_t end_ticks = tick_count();
+      histogram_->add_to_sum(share_of_span(static_cast<std::uint64_t>(end_ns_ - start_ns_),
+                                           last_ticks_ - start_ticks_, end_ticks - start_ticks_));
+    } else if constexpr (kHistogram) {
       histogram_->add_to_sum(static_cast<std::uint64_t>(last_ns_ - start_ns_));
     }
     if constexpr (kTimeline) timeline_->cover(end_ns_ - start_ns_);
@@ -112,6 +147,7 @@ class TimedPass {
  private:
   static constexpr bool kHistogram = times_histogram(kTiming);
   static constexpr bool kTimeline = times_timeline(kTiming);
+  static constexpr bool kByTicks = times_by_ticks(kTiming);
 
   PassKind kind_;
   TransferCounts before_;
@@ -124,6 +160,18 @@ class TimedPass {
   std::int64_t last_ns_ = 0;
   LatencyHistogram* histogram_ = nullptr;
   PassTimeline* timeline_ = nullptr;
+  // By the counter: its reading at the start and at the last lap, and the
+  // nanoseconds per tick (tick_multiplier) measured up to the start.
+  std::uint64_t start_ticks_ = 0;
+  std::uint64_t last_ticks_ = 0;
+  std::uint64_t multiplier_ = 0;
+
+  // The counter's reading `at` the start, and the rate up to it.
+  void start_ticks(const TickReading& at) {
+    start_ticks_ = at.ticks;
+    last_ticks_ = at.ticks;
+    multiplier_ = tick_multiplier_until(at);
+  }
 
   // Empties the timeline at the start readings, its bytes counted from the
   // transfers made so far.

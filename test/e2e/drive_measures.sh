@@ -54,7 +54,12 @@ jq_problems "latency" "$work/r.json" '
     (select(.min > .p50 or .p50 > .p90 or .p90 > .p99 or .p99 > .p99_9 or .p99_9 > .max)
       | "\($t.name): percentiles out of order"),
     (select(.mean < .min or .mean > .max) | "\($t.name): mean"),
-    (select(.mean * .count > $t.seconds * 1e6 * 1.0001) | "\($t.name): the operations outlast the test"))'
+    (select(.mean * .count > $t.seconds * 1e6 * 1.0001) | "\($t.name): the operations outlast the test"),
+    # The buckets, filled with each operation'"'"'s own time, hold about the
+    # sum of the monotonic clock'"'"'s.
+    (([.buckets[] | .count * (.from + .to) / 2] | add) as $b
+      | select((($b - .mean * .count) | fabs) > .mean * .count * 0.01)
+      | "\($t.name): the buckets hold \($b) µs, the sum is \(.mean * .count) µs"))'
 grep -qF '| cached | p50 µs | p99 µs | max µs |' "$work/r.md" || fail "no latency columns in the Markdown"
 head -n 1 "$work/r.csv" | grep -q ',latency_max_microseconds' || fail "no latency columns in the CSV"
 held /N:20 --export-markdown "$work/plain.md" --export-json "$work/plain.json" </dev/null >/dev/null

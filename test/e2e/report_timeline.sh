@@ -34,6 +34,11 @@ jq_problems "timeline" t.json '
            then "\($name): slice \(.key): \($s.operations) operations, max \($s.max_microseconds)"
            elif $s.max_microseconds != null and $s.mean_microseconds > $s.max_microseconds then "\($name): mean above max"
            else empty end),
+        # Each operation'"'"'s own time (the slices'"'"' sum) agrees with the
+        # monotonic clock'"'"'s time up to the last one (the histogram'"'"'s sum).
+        (.latency_microseconds as $l | ([$t.slices[] | select(.operations > 0) | .mean_microseconds * .operations] | add) as $s
+         | if (($s - $l.mean * $l.count) | fabs) > $l.mean * $l.count * 0.005
+           then "\($name): the operations took \($s) µs, the histogram'"'"'s sum is \($l.mean * $l.count) µs" else empty end),
         # The greatest time of all slices is the histogram'"'"'s greatest.
         (([$t.slices[].max_microseconds | select(. != null)] | max) as $max
          | if (($max - .latency_microseconds.max) | fabs) > 0.002 then "\($name): max \($max), latency max \(.latency_microseconds.max)" else empty end)

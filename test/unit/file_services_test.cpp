@@ -436,6 +436,19 @@ TEST_F(FileServices, ReadsLinesLikeDos) {
       {std::string(17, 'x') + std::string("\0yz\r\n", 5), {std::string(17, 'x') + "yz"}},
       {std::string(16, 'x') + "\x1A" + std::string(9, 'y'), {std::string(16, 'x')}},
       {"abcdefgh\tijklmno\npqrstuvw\r\n", {"abcdefgh\tijklmno\npqrstuvw"}},
+      // A line as long as the one before, with a byte that stops it, or
+      // without CR LF at its end: in a buffer of 34, both fill it.
+      {std::string(32, '9') + "\r\n" + std::string(15, 'a') + std::string("\0", 1) +
+           std::string(16, 'b') + "\r\n",
+       {std::string(32, '9'), std::string(15, 'a') + std::string(16, 'b')}},
+      {std::string(32, '9') + "\r\n" + std::string(10, 'a') + "\r" + std::string(21, 'b') + "\r\n",
+       {std::string(32, '9'), std::string(10, 'a'), std::string(21, 'b')}},
+      {std::string(32, '9') + "\r\n" + std::string(20, 'a') + "\x1A" + std::string(11, 'b') + "\r\n",
+       {std::string(32, '9'), std::string(20, 'a')}},
+      {std::string(32, '9') + "\r\n" + std::string(33, 'c') + "\r",
+       {std::string(32, '9'), std::string(33, 'c')}},
+      {std::string(32, '9') + "\r\n" + std::string(32, 'd') + "\n\r",
+       {std::string(32, '9'), std::string(32, 'd') + "\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -492,6 +505,73 @@ TEST_F(FileServices, ABreakIsSeenBeforeEveryRefillOfALine) {
   std::string line;
   EXPECT_THROW(read_line(1, line), BreakSeen);
   EXPECT_EQ(host.calls(Call::kRead), 5);
+  set_break_action(act_on_signals);
+  close_all_files();
+  set_file_host(nullptr);
+}
+
+// Lines go into the buffer as they come; a full buffer is written in one
+// transfer when a further byte arrives, a line that does not fit in what is
+// left is split across buffers.
+TEST_F(FileServices, WritesLinesABufferAtATime) {
+  const struct {
+    std::vector<std::string> lines;
+    int writes_before_close;
+  } cases[] = {
+      {{"abcdef", "abcdef", "abcdef"}, 2},  // each fills the buffer
+      {{"ab", "cd", "efgh"}, 1},
+      {{"abc", "defgh"}, 1},              // the second is split
+      {{"", "", "", "", "x"}, 1},
+      {{"abcdefghijklmnopq"}, 2},          // longer than the buffer
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.size());
+    FaultHost host;
+    set_file_host(&host);
+    open_file(kTestName, 1, 8, kModeOutput);
+    std::string expected;
+    for (const std::string& line : c.lines) {
+      write_line(1, line);
+      expected += line + "\r\n";
+    }
+    EXPECT_EQ(host.calls(Call::kWrite), c.writes_before_close);
+    close_all_files();
+    set_file_host(nullptr);
+    EXPECT_EQ(drive_.contents(kHostName), expected);
+  }
+}
+
+// A waiting signal is acted on before each line operation, before its
+// transfer: check_break runs first, as in every channel operation.
+TEST_F(FileServices, AWaitingSignalIsActedOnBeforeEveryLineOperation) {
+  struct BreakSeen {};
+  set_break_action(+[] {
+    break_signals::pending.store(0);
+    throw BreakSeen{};
+  });
+  const auto break_waits = [] { break_signals::pending.fetch_or(break_signals::kBreak); };
+  FaultHost host;
+  set_file_host(&host);
+  open_file(kTestName, 1, 4, kModeOutput);
+  write_line(1, "ab");
+  break_waits();
+  EXPECT_THROW(write_line(1, "cd"), BreakSeen);
+  EXPECT_EQ(host.calls(Call::kWrite), 0);
+  close_all_files();
+  EXPECT_EQ(drive_.contents(kHostName), "ab\r\n");
+
+  open_file(kTestName, 1, 4, kModeInput);
+  break_waits();
+  EXPECT_THROW(at_end_of_file(1), BreakSeen);
+  EXPECT_EQ(host.calls(Call::kRead), 0);
+  EXPECT_FALSE(at_end_of_file(1));
+  std::string line = "xy";
+  break_waits();
+  EXPECT_THROW(read_line(1, line), BreakSeen);
+  EXPECT_EQ(line, "xy");
+  read_line(1, line);
+  EXPECT_EQ(line, "ab");
+  EXPECT_EQ(host.calls(Call::kRead), 1);
   set_break_action(act_on_signals);
   close_all_files();
   set_file_host(nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clock/monotonic_clock.h"
+#include "clock/tick_clock.h"
 #include "files/counted_transfers.h"
 #include "workload/pass_watch.h"
 
@@ -99,6 +100,49 @@ TEST_F(TimedPasses, LapsFillTheTimelineWithTheirBytes) {
   EXPECT_GE(timeline.used() * timeline.width_microseconds(), span_us);
 }
 
+// Until the monotonic clock has moved `ns` on.
+void wait_monotonic(std::int64_t ns) {
+  const std::int64_t until = monotonic_nanoseconds() + ns;
+  while (monotonic_nanoseconds() < until) {
+  }
+}
+
+// By the processor's counter, the laps' times are the monotonic clock's:
+// each lap at least the time it waited, the first timed from the earlier
+// start readings it was started from; the histogram's sum is the span's
+// share up to the last lap, no more than the span, and the slices' sum of
+// the laps' own scaled ticks comes to the same within their rounding.
+TEST_F(TimedPasses, LapsByTheCounterAgreeWithTheMonotonicClock) {
+  prepare_tick_clock();
+  run_.histograms = std::make_unique<PassHistograms>();
+  run_.timelines = std::make_unique<PassTimelines>();
+  constexpr int kLaps = 100;
+  constexpr std::int64_t kLapNs = 2'000, kBeforeNs = 50'000;
+  watch_before_pass(PassKind::kRandomReadWrite);
+  const std::int64_t start_ns = monotonic_nanoseconds();
+  wait_monotonic(kBeforeNs);
+  TimedPass<PassTiming::kBothByTicks> test(PassKind::kRandomReadWrite, run_);
+  test.start_from(start_reading(), start_ns);
+  for (int i = 0; i < kLaps; ++i) {
+    wait_monotonic(kLapNs);
+    test.lap();
+  }
+  test.stop();
+  test.note(kLaps);
+  const LatencyHistogram& histogram = *run_.histogram(PassKind::kRandomReadWrite);
+  const PassTimeline& timeline = *run_.timeline(PassKind::kRandomReadWrite);
+  const auto span = static_cast<std::uint64_t>(run_.measures.tests[0].nanoseconds);
+  EXPECT_EQ(histogram.count(), std::uint64_t{kLaps});
+  EXPECT_LE(histogram.sum(), span);
+  EXPECT_GE(histogram.sum(), std::uint64_t{kBeforeNs + kLaps * kLapNs});
+  EXPECT_GE(histogram.least(), std::uint64_t{kLapNs} * 99 / 100);
+  EXPECT_GE(histogram.greatest(), std::uint64_t{kBeforeNs} * 99 / 100);
+  std::uint64_t slices_ns = 0;
+  for (int i = 0; i < timeline.used(); ++i) slices_ns += timeline.slice(i).sum_ns;
+  const auto sum = static_cast<double>(histogram.sum());
+  EXPECT_NEAR(static_cast<double>(slices_ns), sum, sum / 100 + kLaps);
+}
+
 TEST_F(TimedPasses, StartedFromEarlierReadingsTheCallerRunsTheWatch) {
   watch_before_pass(PassKind::kSequentialWrite);
   const std::int64_t start_ns = monotonic_nanoseconds();
@@ -153,12 +197,19 @@ TEST_F(TimedPasses, BothTakeEachLapFromTheOneReading) {
   EXPECT_EQ(max_ns, histogram.greatest());
 
   struct Case {
-    bool latency, timeline;
+    bool latency, timeline, by_ticks;
     PassTiming timing;
   };
-  for (const Case c : {Case{false, false, PassTiming::kNone}, Case{true, false, PassTiming::kHistogram},
-                       Case{false, true, PassTiming::kTimeline}, Case{true, true, PassTiming::kBoth}}) {
-    EXPECT_EQ(pass_timing(c.latency, c.timeline), c.timing) << c.latency << c.timeline;
+  using enum PassTiming;
+  for (const Case c : {Case{false, false, false, kNone}, Case{true, false, false, kHistogram},
+                       Case{false, true, false, kTimeline}, Case{true, true, false, kBoth},
+                       Case{false, false, true, kNone}, Case{true, false, true, kHistogramByTicks},
+                       Case{false, true, true, kTimelineByTicks}, Case{true, true, true, kBothByTicks}}) {
+    EXPECT_EQ(pass_timing(c.latency, c.timeline, c.by_ticks), c.timing)
+        << c.latency << c.timeline << c.by_ticks;
+    EXPECT_EQ(times_histogram(c.timing), c.latency);
+    EXPECT_EQ(times_timeline(c.timing), c.timeline);
+    EXPECT_EQ(times_by_ticks(c.timing), c.by_ticks && (c.latency || c.timeline));
   }
 }
 
