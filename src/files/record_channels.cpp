@@ -93,6 +93,7 @@ void seek_record(int number, std::int32_t position) {
   switch (channel.mode) {
     case kModeRandom:
       channel_detail::seek_to(channel, record_offset(channel, position, kWhere), kWhere);
+      channel.current_record = position;
       channel.at_end = false;
       return;
     case kModeOutput:
@@ -139,6 +140,7 @@ void put_record(int channel, std::int32_t record, std::string_view text) {
       record_channels_detail::fail_record_write(channel, written);
     }
   }
+  state->current_record = std::int64_t{record} + 1;
   state->at_end = false;
 }
 
@@ -154,10 +156,11 @@ void get_record(int channel, std::int32_t record, std::string& text) {
   // Bytes a read does not deliver count as 0.
   unsigned char header[2] = {0, 0};
   const ssize_t got = host_read(state->fd, header, sizeof header);
-  record_channels_detail::read_record_rest(channel, *state, got, header, text);
+  record_channels_detail::read_record_rest(channel, *state, record, got, header, text);
 }
 
-void record_channels_detail::read_record_rest(int number, ChannelState& state, ssize_t got,
+void record_channels_detail::read_record_rest(int number, ChannelState& state,
+                                              std::int32_t record, ssize_t got,
                                               const unsigned char (&header)[2],
                                               std::string& text) {
   if (got < 0) fail_record_read(number, got);
@@ -170,9 +173,13 @@ void record_channels_detail::read_record_rest(int number, ChannelState& state, s
   if (text.size() != size) text.resize(size);
   if (size > 0) {
     const ssize_t read = host_read(state.fd, text.data(), size);
-    if (static_cast<std::size_t>(read) != size) return end_short_text(number, state, read, text);
+    if (static_cast<std::size_t>(read) != size) {
+      end_short_text(number, state, read, text);
+      return;
+    }
   }
   state.at_end = short_header;
+  if (!short_header) state.current_record = std::int64_t{record} + 1;
 }
 
 void record_channels_detail::end_short_text(int number, ChannelState& state, ssize_t read,

@@ -37,13 +37,18 @@ void get_record(int channel, std::int32_t record, std::string& text);
 namespace record_channels_detail {
 
 // What the transfers of a channel use: its descriptor and length, and for
-// random access the at_end flag. Every channel holds one; random_access[n]
+// random access the at_end flag and the current record. Every channel holds one; random_access[n]
 // points to channel n's while it is open for random access and is null
 // otherwise, so that the record transfers reach it without a call.
 struct ChannelState {
   int fd = -1;
   int length = 0;  // line buffer size, or record length
   bool at_end = false;
+  // The record after the last one moved whole (1 at the open; the record
+  // positioned at by seek_record). Nothing in the program reads it: records
+  // are always given by number. Wider than a record number, so that the
+  // record after 2147483647 has a value.
+  std::int64_t current_record = 1;
 };
 extern ChannelState* random_access[kLastChannel + 1];
 
@@ -65,8 +70,9 @@ inline ChannelState* random_access_state(int number) {
 // result, `header` the bytes it delivered or 0): a failed read's error, 59
 // for a length that does not fit the record, then the text read into
 // `text` (resized when the length differs from its size), the bytes no read
-// delivers as 0, and at_end.
-void read_record_rest(int number, ChannelState& state, ssize_t got,
+// delivers as 0, and at_end; record `record` + 1 becomes current when the
+// whole record was read.
+void read_record_rest(int number, ChannelState& state, std::int32_t record, ssize_t got,
                       const unsigned char (&header)[2], std::string& text);
 
 // After a text read that delivered less than all of `text` (`read`, its

@@ -98,6 +98,7 @@ class RecordWriter {
         fail_record_write(path_.channel, written);
       }
     }
+    path_.state->current_record = record + 1;
     path_.state->at_end = false;
     return true;
   }
@@ -131,7 +132,8 @@ class RecordReader {
     const ssize_t got = posix_read(path_.fd, header, sizeof header);
     const std::size_t size = header[0] | (static_cast<std::size_t>(header[1]) << 8);
     if (got != static_cast<ssize_t>(sizeof header) || size != size_) [[unlikely]] {
-      read_record_rest(path_.channel, *path_.state, got, header, text_);
+      read_record_rest(path_.channel, *path_.state, static_cast<std::int32_t>(record), got, header,
+                       text_);
       look();
       return true;
     }
@@ -142,6 +144,7 @@ class RecordReader {
         return true;
       }
     }
+    path_.state->current_record = record + 1;
     path_.state->at_end = false;
     return true;
   }

@@ -328,6 +328,23 @@ TEST_F(FileServices, ReachesTheLastRecordNumber) {
             error::kBadRecordLength);
 }
 
+TEST_F(FileServices, TheRecordAfterAWholeTransferBecomesCurrent) {
+  open_file(kTestName, 1, 34, kModeRandom);
+  const auto current = [] { return record_channels_detail::random_access_state(1)->current_record; };
+  EXPECT_EQ(current(), 1);
+  put_record(1, 5, "five");
+  EXPECT_EQ(current(), 6);
+  std::string text;
+  get_record(1, 2, text);  // within the file: a whole record of zeros
+  EXPECT_EQ(current(), 3);
+  get_record(1, 9, text);  // beyond the end: nothing becomes current
+  EXPECT_EQ(current(), 3);
+  seek_record(1, 4);
+  EXPECT_EQ(current(), 4);
+  put_record(1, 2147483647 / 34, "");
+  EXPECT_EQ(current(), 2147483647 / 34 + 1);
+}
+
 TEST_F(FileServices, RecordReadPastTheEndSetsAtEnd) {
   open_file(kTestName, 1, 34, kModeRandom);
   put_record(1, 1, std::string(32, '9'));

@@ -29,6 +29,7 @@ constexpr std::int64_t kBeyondTheEnd = 100000;
 struct Outcome {
   std::string text;
   bool at_end = false;
+  std::int64_t current_record = 0;  // 0 once the channel is freed
   TransferCounts counts;
   ErrorNumber error = 0;
   std::string cause;
@@ -38,6 +39,7 @@ struct Outcome {
 void expect_same(const Outcome& full, const Outcome& loop) {
   EXPECT_EQ(loop.text, full.text);
   EXPECT_EQ(loop.at_end, full.at_end);
+  EXPECT_EQ(loop.current_record, full.current_record);
   EXPECT_EQ(loop.counts.reads, full.counts.reads);
   EXPECT_EQ(loop.counts.writes, full.counts.writes);
   EXPECT_EQ(loop.counts.positionings, full.counts.positionings);
@@ -88,6 +90,9 @@ Outcome transfer_on(const ScratchDrive& drive, const std::string& file, int leng
   outcome.counts = transfers_between(before, counted_transfers);
   // A failed write frees the channel: nothing is at the end then.
   outcome.at_end = error_of([] { at_end_of_file(1); }) == 0 && at_end_of_file(1);
+  if (const auto* state = record_channels_detail::random_access_state(1)) {
+    outcome.current_record = state->current_record;
+  }
   close_all_files();
   outcome.file = ends_of(drive.path(kHostName));
   return outcome;
