@@ -95,4 +95,13 @@ TEST_F(ScreenPainterTest, ShowsOnlyWhatFitsAndClearsFirstWhenAsked) {
   EXPECT_EQ(paint(painter), "\033[1;40H|x\033[11;1Hy");
 }
 
+TEST_F(ScreenPainterTest, OtherCursorAddressesComeFromTheTerminfoEntry) {
+  int status = 0;
+  ASSERT_EQ(setupterm("vt52", pipe_[1], &status), OK) << "no terminfo entry for vt52";
+  ScreenPainter painter(false);
+  painter.clear(24, 80);
+  screen_.cells[2][10] = 'a';
+  EXPECT_EQ(paint(painter, true, 0, 1), "\033H\033J\033Y\"*a\033Y !");
+}
+
 }  // namespace
