@@ -14,6 +14,7 @@
 #include "files/file_deletion.h"
 #include "files/line_channels.h"
 #include "files/record_channels.h"
+#include "files/record_loop.h"
 
 namespace {
 
@@ -51,6 +52,19 @@ void BM_PutRecordServices(benchmark::State& state) {
 }
 BENCHMARK(BM_PutRecordServices);
 
+// The same writes as a pass's loop makes them.
+void BM_PutRecordLoop(benchmark::State& state) {
+  ScratchDir scratch;
+  open_file("C:\\TEST$$VN.SPD", 1, kRecordLength, kModeRandom);
+  RecordWriter writer(1, kSample);
+  std::int32_t record = 1;
+  for (auto _ : state) {
+    if (!writer.try_put(record)) writer.put(record);
+    record = record == kRecords ? 1 : record + 1;
+  }
+}
+BENCHMARK(BM_PutRecordLoop);
+
 void BM_PutRecordBareCalls(benchmark::State& state) {
   ScratchDir scratch;
   const int fd = ::open((scratch.directory + "/TEST$$VN.SPD").c_str(),
@@ -79,6 +93,21 @@ void BM_GetRecordServices(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GetRecordServices);
+
+// The same reads as a pass's loop makes them.
+void BM_GetRecordLoop(benchmark::State& state) {
+  ScratchDir scratch;
+  open_file("C:\\TEST$$VN.SPD", 1, kRecordLength, kModeRandom);
+  for (std::int32_t record = 1; record <= kRecords; ++record) put_record(1, record, kSample);
+  std::string read_buffer;
+  RecordReader reader(1, read_buffer);
+  std::int32_t record = 1;
+  for (auto _ : state) {
+    if (!reader.try_get(record)) reader.get(record);
+    record = record == kRecords ? 1 : record + 1;
+  }
+}
+BENCHMARK(BM_GetRecordLoop);
 
 void BM_GetRecordBareCalls(benchmark::State& state) {
   ScratchDir scratch;

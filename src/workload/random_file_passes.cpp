@@ -17,6 +17,15 @@ void show_pass_time(const PassRow& pass, std::int32_t elapsed) {
   print_long_at(pass.row, 30, elapsed);
 }
 
+// The last whole counter at or below `limit` (0 below 1, or for NaN), so
+// that a loop `counter <= limit` compares whole numbers: it takes the same
+// counters (a counter beyond 2^31 - 1 ends it with 6 before any beyond 2^53).
+std::int64_t last_counter(double limit) {
+  if (!(limit >= 1)) return 0;
+  if (limit >= 9007199254740992.0) return INT64_MAX;
+  return static_cast<std::int64_t>(limit);
+}
+
 }  // namespace
 
 // Counters are whole numbers (see sequential_group.cpp): the same values as
@@ -35,7 +44,8 @@ void run_random_file_creation(const RunSettings& settings, RunContext& run) {
   open_test_file_for_random(settings);
   RecordWriter records = test_record_writer(settings);
   const double limit = settings.record_count;
-  for (std::int64_t record = 1; record <= limit; ++record) {
+  const std::int64_t last = last_counter(limit);
+  for (std::int64_t record = 1; record <= last; ++record) {
     print_progress(kPass.row, 5, "Writing Record: ", record);
     write_test_record(records, record);
     test.lap();
@@ -60,7 +70,8 @@ void run_step_by_1_read(const RunSettings& settings, RunContext& run) {
   position_test_file_at_first_record();
   RecordReader records = test_record_reader();
   const double limit = settings.record_count;
-  for (std::int64_t record = 1; record <= limit; ++record) {
+  const std::int64_t last = last_counter(limit);
+  for (std::int64_t record = 1; record <= last; ++record) {
     read_test_record(records, record);
     test.lap();
   }
@@ -77,7 +88,8 @@ void run_step_by_10_read(const RunSettings& settings, RunContext& run) {
   position_test_file_at_first_record();
   RecordReader records = test_record_reader();
   const double limit = settings.record_count;
-  for (std::int64_t record = 1; record <= limit; record += 10) {
+  const std::int64_t last = last_counter(limit);
+  for (std::int64_t record = 1; record <= last; record += 10) {
     read_test_record(records, record);
     test.lap();
   }
@@ -94,7 +106,8 @@ void run_step_by_10_write(const RunSettings& settings, RunContext& run) {
   position_test_file_at_first_record();
   RecordWriter records = test_record_writer(settings);
   const double limit = settings.record_count;
-  for (std::int64_t record = 1; record <= limit; record += 10) {
+  const std::int64_t last = last_counter(limit);
+  for (std::int64_t record = 1; record <= last; record += 10) {
     write_test_record(records, record);
     test.lap();
   }
