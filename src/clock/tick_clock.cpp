@@ -4,7 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <cpuid.h>
 #endif
 
@@ -19,7 +19,7 @@ std::uint64_t first_multiplier = 0;  // measured across the sleep
 // speed and sleep state (CPUID 80000007h, EDX bit 8: what Linux shows as
 // constant_tsc and nonstop_tsc).
 bool counter_is_invariant() {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
   unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (!__get_cpuid(0x80000000u, &eax, &ebx, &ecx, &edx) || eax < 0x80000007u) return false;
   if (!__get_cpuid(0x80000007u, &eax, &ebx, &ecx, &edx)) return false;

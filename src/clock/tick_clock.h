@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <x86intrin.h>
 #endif
 
@@ -25,7 +25,7 @@
 // The counter now. Where there is none the monotonic clock stands in
 // (tick_clock_chosen() is then false and no lap reads it).
 inline std::uint64_t tick_count() {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
   return __rdtsc();
 #else
   return static_cast<std::uint64_t>(monotonic_nanoseconds());

@@ -83,7 +83,10 @@ class LatencyHistogram {
   std::uint64_t bucket_count(int index) const { return counts_[static_cast<std::size_t>(index)]; }
 
  private:
-  static constexpr std::size_t kBucketBytes = kBucketCount * sizeof(std::uint64_t);
+  // Room for a bucket of every 64-bit time, the 128 past the last
+  // included, so that even a time at or above 2^63 (a clock gone back)
+  // counts within the mapping; those 128 are never read.
+  static constexpr std::size_t kBucketBytes = (kBucketCount + kSubBuckets) * sizeof(std::uint64_t);
   static std::uint64_t* map_buckets() {
     void* const pages =
         mmap(nullptr, kBucketBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
