@@ -50,31 +50,33 @@ TimeOfDay local_time_of_day(const timespec& now) {
 void prepare_clock() {
   tzset();
   converted_second = -1;
+  clock_detail::seen = clock_detail::SeenHundredth{};
 }
 
-float clock_seconds() {
-  check_break();
-  int hundredths = 0;
-  if (time_of_day_source == host_time_of_day) {
-    // The host clock read here, without the call through the source: within
-    // the second converted last, only the hundredths are added (the random
-    // read/write pass reads the clock for every pair of records).
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec == converted_second) {
-      hundredths = converted_hundredths + static_cast<int>(now.tv_nsec / 10000000);
-    } else {
-      hundredths = day_hundredths(local_time_of_day(now));
-    }
-  } else {
-    hundredths = day_hundredths(time_of_day_source());
-  }
-  // The hundredths of the day (below 2^24) are exact in single precision,
-  // and a single-precision division is rounded once from the exact
-  // quotient: the nearest single-precision value, ties to even, as from a
-  // wider quotient rounded once.
-  return static_cast<float>(hundredths) / 100.0f;
+namespace {
+
+// A day's hundredths (below 2^24) are exact in single precision, and a
+// single-precision division is rounded once from the exact quotient: the
+// nearest single-precision value, ties to even, as from a wider quotient
+// rounded once.
+float seconds_of(int day_hundredths) { return static_cast<float>(day_hundredths) / 100.0f; }
+
+}  // namespace
+
+bool clock_detail::host_source = true;
+clock_detail::SeenHundredth clock_detail::seen;
+
+float clock_detail::host_seconds_anew(const timespec& now) {
+  // Within the second converted last, only the hundredths are added.
+  const int hundredth = static_cast<int>(now.tv_nsec / 10000000);
+  const int hundredths = now.tv_sec == converted_second
+                             ? converted_hundredths + hundredth
+                             : day_hundredths(local_time_of_day(now));
+  seen = SeenHundredth{now.tv_sec, hundredth * 10000000L, seconds_of(hundredths)};
+  return seen.seconds;
 }
+
+float clock_detail::source_seconds() { return seconds_of(day_hundredths(time_of_day_source())); }
 
 std::int32_t whole_seconds(double seconds) {
   // The default rounding mode rounds halves to the even neighbour. Readings
@@ -95,4 +97,5 @@ std::int32_t elapsed_seconds(float now, std::int32_t start) {
 
 void set_time_of_day_source(TimeOfDaySource source) {
   time_of_day_source = source != nullptr ? source : host_time_of_day;
+  clock_detail::host_source = source == nullptr;
 }

@@ -24,6 +24,10 @@ inline void seed_from_value(RandomGenerator& generator, double value);
 // the pattern's low 24 bits plus its top 8 bits; any other value just steps.
 inline float next_fraction(RandomGenerator& generator, float argument);
 
+// next_fraction's fraction times 2^24: the state after the step, as the
+// random read/write pass takes its record numbers from it.
+inline std::uint32_t next_state(RandomGenerator& generator, float argument);
+
 namespace random_generator_detail {
 
 inline constexpr std::uint32_t kMultiplier = 16598013;  // 0xFD43FD
@@ -44,7 +48,7 @@ inline void seed_from_value(RandomGenerator& generator, double value) {
   generator.state = (generator.state & 0xFF) | ((w2 ^ w3) << 8);
 }
 
-inline float next_fraction(RandomGenerator& generator, float argument) {
+inline std::uint32_t next_state(RandomGenerator& generator, float argument) {
   using namespace random_generator_detail;
   const auto pattern = std::bit_cast<std::uint32_t>(argument);
   if ((pattern >> 16) != 0) {
@@ -54,6 +58,10 @@ inline float next_fraction(RandomGenerator& generator, float argument) {
     }
     step(generator);
   }
+  return generator.state;
+}
+
+inline float next_fraction(RandomGenerator& generator, float argument) {
   // Every 24-bit state is an exact single-precision fraction.
-  return static_cast<float>(generator.state) / 16777216.0f;
+  return static_cast<float>(next_state(generator, argument)) / 16777216.0f;
 }

@@ -51,25 +51,6 @@ inline void print_progress_long(int row, int column, std::string_view label, std
 // 10^7 its text is the count's digits, without a look at a float.
 template <std::integral Whole>
 inline void print_progress(int row, int column, std::string_view label, Whole count);
-// print_progress for a whole count that does not rise by one from print to
-// print, such as a record number drawn at random: as it never makes a run,
-// it goes the common way without the run's checks.
-template <std::integral Whole>
-inline void print_scattered_progress(int row, int column, std::string_view label, Whole count);
-
-// A count from 0 up that rises by one from print to print, as
-// print_progress_long shows it: its text is kept between prints and only
-// its last digits are stepped. Set it, then step it before each print.
-struct SteppedCount {
-  char text[kNumberTextMax + 1];  // a blank, the digits, room for the blank after
-  std::size_t length = 0;         // the blank and the digits
-};
-inline void set_stepped_count(SteppedCount& count, std::int32_t value);  // value >= 0
-inline void step_count(SteppedCount& count);
-// print_progress_long of the count, without the checks of a progress run: a
-// line printed between others on its row never makes one.
-inline void print_stepped_progress(int row, int column, std::string_view label, SteppedCount& count);
-
 // The positional forms the results screen is written with: place the
 // cursor at `row`, `column`, then print the item.
 void print_text_at(int row, int column, std::string_view text, bool line_end = true);
@@ -163,8 +144,9 @@ inline void print_progress(int row, int column, std::string_view label, float co
 template <std::integral Whole>
 [[gnu::always_inline]] inline void print_progress(int row, int column, std::string_view label,
                                                   Whole count) {
+  // A run takes only counts from 1 to 10^7 - 1.
+  if (print_within_run(row, column, label, static_cast<std::int64_t>(count))) return;
   if (count >= 0 && count < 10000000) {
-    if (print_within_run(row, column, label, count)) return;
     char number[console_detail::kNumberItemRoom];
     const std::size_t length = console_detail::whole_count_text(static_cast<std::uint32_t>(count), number);
     if (console_detail::print_progress_line(row, column, label, number, length)) {
@@ -174,43 +156,6 @@ template <std::integral Whole>
     return;
   }
   print_progress(row, column, label, static_cast<float>(count));
-}
-
-template <std::integral Whole>
-[[gnu::always_inline]] inline void print_scattered_progress(int row, int column,
-                                                            std::string_view label, Whole count) {
-  if (count >= 0 && count < 10000000) {
-    char number[console_detail::kNumberItemRoom];
-    const std::size_t length = console_detail::whole_count_text(static_cast<std::uint32_t>(count), number);
-    console_detail::print_progress_line(row, column, label, number, length);
-    // No run begins from the line printed before this one.
-    forget_progress_line();
-    return;
-  }
-  print_progress(row, column, label, static_cast<float>(count));
-}
-
-inline void set_stepped_count(SteppedCount& count, std::int32_t value) {
-  count.length = console_detail::whole_count_text(static_cast<std::uint32_t>(value), count.text);
-}
-
-inline void step_count(SteppedCount& count) {
-  char* at = count.text + count.length - 1;
-  while (*at == '9') *at-- = '0';
-  if (at != count.text) {
-    ++*at;
-    return;
-  }
-  // All nines: a 1 and one digit more.
-  count.text[1] = '1';
-  count.text[count.length] = '0';
-  ++count.length;
-}
-
-[[gnu::always_inline]] inline void print_stepped_progress(int row, int column, std::string_view label,
-                                                          SteppedCount& count) {
-  console_detail::print_progress_line(row, column, label, count.text, count.length);
-  forget_progress_line();
 }
 
 [[gnu::always_inline]] inline void print_progress_long(int row, int column, std::string_view label,

@@ -7,17 +7,15 @@
 #include "clock/clock.h"
 #include "clock/random_generator.h"
 #include "console/console.h"
+#include "console/placed_line.h"
 #include "workload/bench_file.h"
 #include "workload/pass_measures.h"
 #include "workload/pass_table.h"
 #include "workload/timed_pass.h"
 
 std::int64_t random_record_number(std::int64_t counter, float fraction) {
-  // The fraction is a 24-bit state over 2^24, so the product is exact in
-  // 64-bit integers for any counter the 32-bit count lets through.
-  const auto state = static_cast<std::int64_t>(fraction * 16777216.0f);
-  const std::int64_t product = (counter * state) >> 24;
-  return product < 1 ? 1 : product;
+  // The fraction is a 24-bit state over 2^24.
+  return random_record_at(counter, static_cast<std::uint32_t>(fraction * 16777216.0f));
 }
 
 // The pass is a template over the per-operation timing (see TimedPass); the table of
@@ -36,8 +34,12 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
   RecordReader reads = test_record_reader();
   RecordWriter writes = test_record_writer(settings);
   std::int32_t count = 0;
-  SteppedCount count_text;
-  set_stepped_count(count_text, count);
+  PlacedLine read_line;
+  PlacedLine write_line;
+  PlacedLine count_line;
+  set_placed_line(read_line, kProgressRow, 5, "Read:  ");
+  set_placed_line(write_line, kProgressRow, 25, "Write: ");
+  set_placed_line(count_line, kProgressRow, 45, "Count: ");
   // The counter is a whole number (see sequential_group.cpp).
   const double limit = settings.record_count;
   for (std::int64_t counter = 1; counter <= limit; ++counter) {
@@ -46,18 +48,21 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
     // state's low 8 bits, which the seed keeps, still tell the draws apart
     // (random_generator.h).
     seed_from_value(generator, clock_seconds());
-    const std::int64_t read_record = random_record_number(counter, next_fraction(generator, 1));
+    const std::int64_t read_record = random_record_at(counter, next_state(generator, 1));
     if (count == std::numeric_limits<std::int32_t>::max()) {
       raise_error(error::kOverflow, "random read/write count");
     }
     count += 1;
-    step_count(count_text);
-    print_scattered_progress(kProgressRow, 5, "Read:  ", read_record);
+    // Once for the record's three prints: nothing between them, the read
+    // and the laps included, settles the screen or fills the stream's
+    // buffer.
+    const bool ready = placed_lines_ready(3);
+    print_placed_record(read_line, read_record, ready);
     read_test_record(reads, read_record);
     test.lap();
-    const std::int64_t write_record = random_record_number(counter, next_fraction(generator, 2));
-    print_scattered_progress(kProgressRow, 25, "Write: ", write_record);
-    print_stepped_progress(kProgressRow, 45, "Count: ", count_text);
+    const std::int64_t write_record = random_record_at(counter, next_state(generator, 2));
+    print_placed_record(write_line, write_record, ready);
+    print_placed_step(count_line, ready);
     write_test_record(writes, write_record);
     test.lap();
   }

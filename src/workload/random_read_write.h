@@ -19,3 +19,12 @@ void run_random_read_write(const RunSettings& settings, RunContext& run);
 // The record number drawn for `counter` from `fraction` (in [0, 1)): their
 // product rounded down, at least 1.
 std::int64_t random_record_number(std::int64_t counter, float fraction);
+
+// The same from the generator's 24-bit state, `fraction` times 2^24
+// (next_state).
+inline std::int64_t random_record_at(std::int64_t counter, std::uint32_t state) {
+  // The product is exact in 64-bit integers for any counter the 32-bit
+  // count lets through.
+  const std::int64_t product = (counter * state) >> 24;
+  return product < 1 ? 1 : product;
+}

@@ -133,4 +133,27 @@ TEST_F(LocalTimeTest, FollowsMidnightAndOffsetChangesWithinASecondsReadings) {
   }
 }
 
+TEST_F(LocalTimeTest, ReadingsWithinAHundredthSeenBeforeAreTheSame) {
+  // In order, as the random pass reads the clock: the hundredth read last is
+  // given again only for an instant within it, never for the same hundredth
+  // of another second or after the clock was set back within the second.
+  const struct {
+    time_t utc;
+    long nanoseconds;
+  } readings[] = {
+      {1798757999, 0},         {1798757999, 1},         {1798757999, 9999999},
+      {1798757999, 10000000},  {1798757999, 990000000}, {1798757999, 999999999},
+      {1798758000, 990000000}, {1798758000, 0},         {1798758000, 10000000},
+      {1798758000, 9999999},   {1798758001, 9999999},   {1774745999, 999999999},
+      {1774746000, 999999999}, {1774746000, 5},
+  };
+  for (const auto& r : readings) {
+    const timespec now{r.utc, r.nanoseconds};
+    const TimeOfDay t = local_time_of_day(now);
+    const int hundredths = ((t.hours * 60 + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
+    EXPECT_EQ(clock_detail::host_seconds(now), static_cast<float>(hundredths) / 100.0f)
+        << "at " << r.utc << "." << r.nanoseconds;
+  }
+}
+
 }  // namespace

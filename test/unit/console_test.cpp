@@ -6,6 +6,7 @@
 
 #include "base/break_check.h"
 #include "base/program_end.h"
+#include "console/placed_line.h"
 #include "fake_console.h"
 #include "base/error_number.h"
 
@@ -62,11 +63,11 @@ TEST_F(ConsoleTest, NumberItemsCarryTheirTrailingBlank) {
 // and 25, and with a row out of range (5, nothing printed).
 TEST_F(ConsoleTest, ProgressLineIsThePlaceTheLabelAndTheCount) {
   // A count given as a single, as a 32-bit integer for print_progress_long,
-  // or as a whole number, which shows as the single it stands for; a whole
-  // number printed as a scattered one shows the same, and a stepped count
+  // or as a whole number, which shows as the single it stands for; a record
+  // number on a placed line shows the same, and a placed line's count
   // (stepped up to the count from the one below it, carries included) as
   // print_progress_long.
-  enum Kind { kSingle, kLong, kWhole, kScattered, kStepped };
+  enum Kind { kSingle, kLong, kWhole, kRecord, kStepped };
   struct Case {
     int row, column;
     const char* label;
@@ -82,8 +83,10 @@ TEST_F(ConsoleTest, ProgressLineIsThePlaceTheLabelAndTheCount) {
       {5, 5, "Record:  ", kWhole, 10000000},       {5, 5, "Record:  ", kWhole, 16777217},
       {13, 5, "Read:  ", kWhole, 2147483648.0},    {13, 75, "Read:  ", kWhole, 123},
       {24, 70, "Write: ", kWhole, 12345},
-      {13, 5, "Read:  ", kScattered, 0},           {13, 25, "Write: ", kScattered, 9999999},
-      {13, 5, "Read:  ", kScattered, 2147483648.0}, {26, 5, "Read:  ", kScattered, 7},
+      {13, 5, "Read:  ", kRecord, 0},              {13, 25, "Write: ", kRecord, 9999999},
+      {13, 5, "Read:  ", kRecord, 10000000},       {13, 5, "Read:  ", kRecord, 2147483648.0},
+      {26, 5, "Read:  ", kRecord, 7},              {23, 75, "Read:  ", kRecord, 12},
+      {24, 5, "Write: ", kRecord, 12},             {13, 5, "Re\ad: ", kRecord, 12},
       {13, 45, "Count: ", kStepped, 1},            {13, 45, "Count: ", kStepped, 10},
       {13, 45, "Count: ", kStepped, 1000},         {13, 45, "Count: ", kStepped, 10000000},
       {13, 45, "Count: ", kStepped, 2147483647},   {24, 75, "Count: ", kStepped, 58},
@@ -108,12 +111,16 @@ TEST_F(ConsoleTest, ProgressLineIsThePlaceTheLabelAndTheCount) {
             case kSingle: print_progress(c.row, c.column, c.label, static_cast<float>(c.count)); break;
             case kLong: print_progress_long(c.row, c.column, c.label, static_cast<std::int32_t>(whole)); break;
             case kWhole: print_progress(c.row, c.column, c.label, whole); break;
-            case kScattered: print_scattered_progress(c.row, c.column, c.label, whole); break;
+            case kRecord: {
+              PlacedLine line;
+              set_placed_line(line, c.row, c.column, c.label);
+              print_placed_record(line, whole, placed_lines_ready(1));
+              break;
+            }
             case kStepped: {
-              SteppedCount count;
-              set_stepped_count(count, static_cast<std::int32_t>(whole - 1));
-              step_count(count);
-              print_stepped_progress(c.row, c.column, c.label, count);
+              PlacedLine line;
+              set_placed_line(line, c.row, c.column, c.label, static_cast<std::int32_t>(whole - 1));
+              print_placed_step(line, placed_lines_ready(1));
               break;
             }
           }
@@ -135,6 +142,148 @@ TEST_F(ConsoleTest, ProgressLineIsThePlaceTheLabelAndTheCount) {
     }
     EXPECT_EQ(screens[0], screens[1]);
     EXPECT_EQ(errors[0], errors[1]);
+  }
+}
+
+// A stream that keeps every byte handed on from a small buffer, so that
+// the buffer fills up amid the prints.
+class SmallSink final : public ByteSink {
+ public:
+  SmallSink() : ByteSink(buffer_, sizeof buffer_) {}
+  void drain() override {
+    bytes.append(reinterpret_cast<char*>(data_), size_);
+    size_ = 0;
+  }
+  std::string bytes;
+
+ private:
+  std::uint8_t buffer_[128];
+};
+
+// Everything `sink`, attached as the console's stream, has taken, then the
+// cells and the cursor; the stream detached.
+std::string detach_sink(SmallSink& sink) {
+  const ScreenModel& screen = console_screen();
+  sink.drain();
+  console_detail::screen.echo = nullptr;
+  return sink.bytes + "|" +
+         std::string(reinterpret_cast<const char*>(screen.cells), sizeof screen.cells) + " at " +
+         std::to_string(screen.row) + "," + std::to_string(screen.column);
+}
+
+// The random read/write pass's three placed lines, record after record, give
+// the stream's bytes, the cells and the cursor of the same prints made step
+// by step: record numbers of every length and beyond 10^7, counts stepping
+// over nines into one digit more, with the buffer filled to each place
+// before the first record, and with a signal waiting at one print.
+TEST_F(ConsoleTest, PlacedLinesPrintAsTheirSteps) {
+  const std::int64_t records[] = {1, 9, 10, 99, 100, 12345, 9999999, 10000000, 16777217, 7};
+  struct Case {
+    std::int32_t first_count;  // the count before the first record
+    bool signal;               // a redraw waits at the second record's write line
+  };
+  const Case cases[] = {{0, false}, {8, false}, {95, false}, {9999996, false},
+                        {2147483637, false}, {0, true}};
+  // The signal's action marks in the stream where it was taken.
+  const BreakAction action = break_check_detail::action;
+  set_break_action(+[] {
+    break_signals::pending.store(0);
+    console_output("!");
+  });
+  for (const Case& c : cases) {
+    for (std::size_t fill = 0; fill <= 128; fill += 5) {
+      SCOPED_TRACE(testing::Message() << c.first_count << (c.signal ? " signal" : "") << " fill "
+                                      << fill);
+      std::string results[2];
+      for (int way = 0; way < 2; ++way) {
+        attach_console(&display, &keys);
+        SmallSink sink;
+        console_screen().echo = &sink;
+        place_cursor(13, 1);
+        print_text(std::string(79, 'x'), false);
+        print_text(std::string(fill, 'f'), false);
+        PlacedLine read_line;
+        PlacedLine write_line;
+        PlacedLine count_line;
+        set_placed_line(read_line, 13, 5, "Read:  ");
+        set_placed_line(write_line, 13, 25, "Write: ");
+        set_placed_line(count_line, 13, 45, "Count: ", c.first_count);
+        std::int32_t count = c.first_count;
+        for (std::size_t i = 0; i + 1 < std::size(records); ++i) {
+          const std::int64_t read_record = records[i];
+          const std::int64_t write_record = records[i + 1];
+          ++count;
+          if (way == 0) {
+            const bool ready = placed_lines_ready(3);
+            print_placed_record(read_line, read_record, ready);
+            if (c.signal && i == 1) break_signals::pending.fetch_or(break_signals::kRedraw);
+            print_placed_record(write_line, write_record, ready);
+            print_placed_step(count_line, ready);
+          } else {
+            print_text_at(13, 5, "Read:  ", false);
+            print_single(static_cast<float>(read_record), true);
+            if (c.signal && i == 1) break_signals::pending.fetch_or(break_signals::kRedraw);
+            print_text_at(13, 25, "Write: ", false);
+            print_single(static_cast<float>(write_record), true);
+            print_text_at(13, 45, "Count: ", false);
+            print_long(count, true);
+          }
+        }
+        results[way] = detach_sink(sink);
+      }
+      EXPECT_EQ(results[0], results[1]);
+    }
+  }
+  set_break_action(action);
+}
+
+// A display told of changes once, as the stream's is, so that progress runs
+// begin.
+class ToldOnceDisplay final : public FakeDisplay {
+ public:
+  void schedule_redraw() override { console_screen().redraw_scheduled = true; }
+};
+
+// Progress runs into a stream give the bytes, the cells and the cursor of
+// the same prints made step by step: counts stepping over nines and into
+// one digit more (where a run ends) and past 10^7, a line short enough for
+// the whole copies and one longer, with the buffer filled to each place
+// before the first print, so that runs end at its end.
+TEST(ProgressRunStream, LinesAreThoseOfTheirPrints) {
+  ToldOnceDisplay display;
+  ScriptedKeys keys;
+  struct Case {
+    const char* label;
+    std::int64_t first, last;
+  };
+  const Case cases[] = {
+      {"Writing sample:  ", 0, 250},
+      {"Record:  ", 9985, 10012},
+      {"Record:  ", 9999990, 10000003},
+      {"A label of thirty-one bytes:   ", 95, 130},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t fill = 0; fill <= 128; fill += 9) {
+      SCOPED_TRACE(testing::Message() << c.label << c.first << " fill " << fill);
+      std::string results[2];
+      for (int way = 0; way < 2; ++way) {
+        attach_console(&display, &keys);
+        SmallSink sink;
+        console_screen().echo = &sink;
+        print_text_at(3, 1, std::string(79, 'x'), false);
+        print_text(std::string(fill, 'f'), false);
+        for (std::int64_t count = c.first; count <= c.last; ++count) {
+          if (way == 0) {
+            print_progress(3, 5, c.label, count);
+          } else {
+            print_text_at(3, 5, c.label, false);
+            print_single(static_cast<float>(count), true);
+          }
+        }
+        results[way] = detach_sink(sink);
+      }
+      EXPECT_EQ(results[0], results[1]);
+    }
   }
 }
 
