@@ -19,12 +19,21 @@ constexpr int kJoinGap = 8;
 constexpr std::size_t kRunRoom = 64 + 3 * kScreenColumns;
 constexpr std::size_t kOutputSize = 16384;
 
+// The decimal digits of 1 to 999 at `out`; returns their end.
+char* put_number(char* out, int number) {
+  if (number >= 100) *out++ = static_cast<char>('0' + number / 100);
+  if (number >= 10) *out++ = static_cast<char>('0' + number / 10 % 10);
+  *out++ = static_cast<char>('0' + number % 10);
+  return out;
+}
+
 }  // namespace
 
 ScreenPainter::ScreenPainter(bool utf8)
     : utf8_(utf8),
       corner_scrolls_(terminfo_flag("am") && !terminfo_flag("xenl")),
-      clear_(terminfo_string("clear")) {
+      clear_(terminfo_string("clear")),
+      ansi_address_(terminfo_raw_string("cup") == "\033[%i%p1%d;%p2%dH") {
   std::memset(shown_, ' ', sizeof shown_);
   out_.reserve(kOutputSize);
 }
@@ -81,22 +90,13 @@ void ScreenPainter::move_to(int row, int column) {
   if (row == cursor_row_ && column == cursor_column_) return;
   cursor_row_ = row;
   cursor_column_ = column;
-  Address& address = addresses_[row][column];
-  if (address.size == 0) {
-    std::string made;
-    terminfo_append_cursor_address(made, row, column);
-    if (made.size() < sizeof address.bytes) {
-      std::memcpy(address.bytes, made.data(), made.size());
-      address.size = static_cast<std::uint8_t>(made.size());
-    } else {
-      address.size = kLongAddress;
-    }
-  }
-  if (address.size == kLongAddress) {
-    terminfo_append_cursor_address(out_, row, column);
-  } else {
-    out_.append(address.bytes, address.size);
-  }
+  if (!ansi_address_) return terminfo_append_cursor_address(out_, row, column);
+  char address[16] = {'\033', '['};
+  char* end = put_number(address + 2, row + 1);
+  *end++ = ';';
+  end = put_number(end, column + 1);
+  *end++ = 'H';
+  out_.append(address, static_cast<std::size_t>(end - address));
 }
 
 void ScreenPainter::paint(const ScreenModel& screen, bool place_cursor, int cursor_row, int cursor_column, int fd) {

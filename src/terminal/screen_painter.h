@@ -41,14 +41,6 @@ class ScreenPainter {
     char bytes[3];
     std::uint8_t size;  // 0: not made yet
   };
-  // A cursor address as written, made once: the terminal's string is
-  // formatted with printf.
-  struct Address {
-    char bytes[15];
-    std::uint8_t size;  // 0: not made yet; kLongAddress: made each time
-  };
-  static constexpr std::uint8_t kLongAddress = 255;
-
   void make_glyph(std::uint8_t code);
   void move_to(int row, int column);
 
@@ -57,12 +49,15 @@ class ScreenPainter {
   // margins without the delayed wrap): that cell is left alone.
   bool corner_scrolls_;
   std::string clear_;  // the terminal's clear_screen, padding removed
+  // The terminal's cursor_address is the ANSI one, "ESC [ row ; column H"
+  // counted from 1: written here, not formatted by the terminfo library
+  // (printf for each number).
+  bool ansi_address_;
   int lines_ = 0;
   int columns_ = 0;
   int cursor_row_ = -1;  // -1: not known
   int cursor_column_ = -1;
   std::uint8_t shown_[kScreenRows][kScreenColumns];
   Glyph glyphs_[256] = {};
-  Address addresses_[kScreenRows][kScreenColumns] = {};
   std::string out_;  // reserved once: a redraw makes no allocation
 };

@@ -36,6 +36,11 @@ std::string terminfo_string(const char* name) {
   return expand(tigetstr(name));
 }
 
+std::string terminfo_raw_string(const char* name) {
+  const char* capability = tigetstr(name);
+  return usable(capability) ? std::string(capability) : std::string();
+}
+
 bool terminfo_flag(const char* name) { return tigetflag(name) > 0; }
 
 std::string terminfo_cursor_address(int row, int column) {

@@ -8,6 +8,10 @@
 // (padding removed), or "" when the terminal lacks it.
 std::string terminfo_string(const char* name);
 
+// The current terminal's string capability `name` as terminfo holds it
+// (parameters and padding not yet applied), or "".
+std::string terminfo_raw_string(const char* name);
+
 // True when the current terminal has the boolean capability `name`.
 bool terminfo_flag(const char* name);
 
