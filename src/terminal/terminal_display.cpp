@@ -262,7 +262,6 @@ std::unique_ptr<Display> make_terminal_display(ScreenModel& screen, int fd) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
   typeahead(-1);  // a redraw is written whole, without looking for typed keys first
   set_escdelay(50);
   curs_set(0);

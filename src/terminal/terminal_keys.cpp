@@ -56,18 +56,12 @@ void bind_common_sequences() {
 
 class CursesKeys final : public KeySource {
  public:
-  CursesKeys() {
-    nodelay(stdscr, TRUE);
-    use_extended_names(TRUE);
-    bind_extended_key("kLFT5", "\033[1;5D", kCursesCtrlLeft);
-    bind_extended_key("kRIT5", "\033[1;5C", kCursesCtrlRight);
-    bind_extended_key("kEND5", "\033[1;5F", kCursesCtrlEnd);
-    bind_common_sequences();
-  }
+  CursesKeys() { nodelay(stdscr, TRUE); }
 
   bool is_terminal() const override { return true; }
 
   std::string take_key() override {
+    make_key_table();
     wint_t code = 0;
     int status = wget_wch(stdscr, &code);
     if (status == ERR) {
@@ -90,6 +84,7 @@ class CursesKeys final : public KeySource {
   }
 
   void discard_keys() override {
+    make_key_table();
     flushinp();
     wint_t code = 0;
     while (wget_wch(stdscr, &code) != ERR) {
@@ -113,6 +108,20 @@ class CursesKeys final : public KeySource {
   }
 
  private:
+  // The key sequences are looked up, and the terminal's keypad mode set, at
+  // the first key read: the library's table of every key the terminal may
+  // send is costly to make, and a run given its drive reads no key.
+  void make_key_table() {
+    if (table_made_) return;
+    table_made_ = true;
+    keypad(stdscr, TRUE);
+    use_extended_names(TRUE);
+    bind_extended_key("kLFT5", "\033[1;5D", kCursesCtrlLeft);
+    bind_extended_key("kRIT5", "\033[1;5C", kCursesCtrlRight);
+    bind_extended_key("kEND5", "\033[1;5F", kCursesCtrlEnd);
+    bind_common_sequences();
+  }
+
   // The curses library hands over ESC alone when what follows it is no key
   // sequence it knows, after waiting the escape delay for more. So a key
   // that is already there came with the ESC: Alt and that key (Alt+X is
@@ -138,6 +147,7 @@ class CursesKeys final : public KeySource {
   // Set after a key was taken: the curses library may have read more bytes
   // than it handed over, so poll() alone cannot tell whether keys wait.
   bool may_hold_input_ = true;
+  bool table_made_ = false;
 };
 
 }  // namespace
