@@ -71,3 +71,9 @@ void note_total(TotalMeasure& total, std::int32_t seconds_shown, std::int64_t st
 // How often a counting loop from `first` while not above `limit`, in steps of
 // `step` (whole), runs its body.
 std::int64_t loop_passes(double first, double limit, double step);
+
+// The last whole counter at or below `limit` (0 below 1, or for NaN), so
+// that a loop from 1 while the counter is at most `limit` compares whole
+// numbers and converts nothing: it takes the same counters. A limit from
+// 2^62 up gives the largest counter, which no run reaches.
+std::int64_t last_counter(double limit);

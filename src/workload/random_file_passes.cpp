@@ -17,21 +17,12 @@ void show_pass_time(const PassRow& pass, std::int32_t elapsed) {
   print_long_at(pass.row, 30, elapsed);
 }
 
-// The last whole counter at or below `limit` (0 below 1, or for NaN), so
-// that a loop `counter <= limit` compares whole numbers: it takes the same
-// counters (a counter beyond 2^31 - 1 ends it with 6 before any beyond 2^53).
-std::int64_t last_counter(double limit) {
-  if (!(limit >= 1)) return 0;
-  if (limit >= 9007199254740992.0) return INT64_MAX;
-  return static_cast<std::int64_t>(limit);
-}
-
 }  // namespace
 
 // Counters are whole numbers (see sequential_group.cpp): the same values as
 // single-precision counters up to 2^24, and every loop ends. Each pass is a
 // template over the per-operation timing (see TimedPass); the table of passes holds each
-// instances.
+// instance.
 
 template <PassTiming kTiming>
 void run_random_file_creation(const RunSettings& settings, RunContext& run) {

@@ -41,8 +41,8 @@ void run_random_read_write(const RunSettings& settings, RunContext& run) {
   set_placed_line(write_line, kProgressRow, 25, "Write: ");
   set_placed_line(count_line, kProgressRow, 45, "Count: ");
   // The counter is a whole number (see sequential_group.cpp).
-  const double limit = settings.record_count;
-  for (std::int64_t counter = 1; counter <= limit; ++counter) {
+  const std::int64_t last = last_counter(settings.record_count);
+  for (std::int64_t counter = 1; counter <= last; ++counter) {
     // Re-seeded from the clock before every pair of draws, on purpose: the
     // record numbers follow the time of day. Within one clock reading the
     // state's low 8 bits, which the seed keeps, still tell the draws apart

@@ -1,7 +1,6 @@
 #include "workload/sequential_group.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "console/console.h"
 #include "workload/bench_file.h"
@@ -14,19 +13,6 @@
 // the same values. Each counter is shown as the single-precision value it
 // stands for.
 
-namespace {
-
-// The last line of a loop over lines 1, 2, ... while the line is at most
-// `limit`, as a whole number, so that the loop's test converts nothing:
-// none below 1 (or for NaN), and no end beyond 2^62, which no run reaches.
-std::int64_t last_line(double limit) {
-  if (!(limit >= 1)) return 0;
-  if (limit >= 0x1p62) return std::numeric_limits<std::int64_t>::max();
-  return static_cast<std::int64_t>(limit);
-}
-
-}  // namespace
-
 // Each pass is a template over the per-operation timing (see TimedPass); the table of
 // passes holds each instance.
 
@@ -38,7 +24,7 @@ void run_sequential_write(const RunSettings& settings, RunContext& run) {
   // watch's before_pass run there).
   test.start_from(run.readings.first_pass_start, run.readings.first_pass_start_ns);
   const double limit = settings.record_count;
-  const std::int64_t last = last_line(limit);
+  const std::int64_t last = last_counter(limit);
   for (std::int64_t line = 1; line <= last; ++line) {
     print_progress(kPass.row, 5, "Writing sample:  ", line);
     write_test_line(settings);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 // loop_passes against the counting loops themselves, with the awkward
@@ -19,6 +21,26 @@ TEST(PassMeasures, LoopPassesCountTheLoopsBodies) {
       }
     }
   }
+}
+
+// last_counter ends a whole-number loop where the loop over doubles ends.
+TEST(PassMeasures, LastCounterIsTheLastCounterAtOrBelowTheLimit) {
+  const struct {
+    double limit;
+    std::int64_t last;
+  } cases[] = {
+      {-3, 0},
+      {0, 0},
+      {0.4, 0},
+      {1, 1},
+      {7.5, 7},
+      {16777217, 16777217},
+      {0x1p53, 9007199254740992},
+      {0x1p62, INT64_MAX},
+      {1e300, INT64_MAX},
+      {__builtin_nan(""), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(last_counter(c.limit), c.last) << c.limit;
 }
 
 TEST(PassMeasures, NotesKeepTheTransfersOfTheTestAlone) {
