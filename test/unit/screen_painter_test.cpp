@@ -20,16 +20,29 @@ class ScreenPainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(pipe2(pipe_, O_NONBLOCK), 0);
-    int status = 0;
-    ASSERT_EQ(setupterm("xterm-256color", pipe_[1], &status), OK) << "no terminfo entry for xterm-256color";
+    ASSERT_TRUE(load_terminal("xterm-256color"));
     model_reset(screen_);
     // wcwidth() tells the glyphs' widths by the locale's character set.
     ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   }
   void TearDown() override {
+    free_terminal();
     setlocale(LC_CTYPE, "C");
     close(pipe_[0]);
     close(pipe_[1]);
+  }
+
+  // Makes `name`'s terminfo entry the current terminal's, the one loaded
+  // before freed (the library keeps each one it loads until it is freed).
+  bool load_terminal(const char* name) {
+    free_terminal();
+    int status = 0;
+    const bool loaded = setupterm(name, pipe_[1], &status) == OK;
+    EXPECT_TRUE(loaded) << "no terminfo entry for " << name;
+    return loaded;
+  }
+  void free_terminal() {
+    if (cur_term != nullptr) del_curterm(cur_term);
   }
 
   // What one paint wrote.
@@ -96,8 +109,7 @@ TEST_F(ScreenPainterTest, ShowsOnlyWhatFitsAndClearsFirstWhenAsked) {
 }
 
 TEST_F(ScreenPainterTest, OtherCursorAddressesComeFromTheTerminfoEntry) {
-  int status = 0;
-  ASSERT_EQ(setupterm("vt52", pipe_[1], &status), OK) << "no terminfo entry for vt52";
+  ASSERT_TRUE(load_terminal("vt52"));
   ScreenPainter painter(false);
   painter.clear(24, 80);
   screen_.cells[2][10] = 'a';
