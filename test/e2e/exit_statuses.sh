@@ -184,12 +184,7 @@ for signal in TERM INT HUP; do
   reader=$!
   vn_background /D:C /N:100000000 </dev/null >pipe 2>err.txt
   if blocked_in_write "$pid"; then
-    kill -"$signal" "$pid"
-    ends_within 1 "$pid" || fail "SIG$signal with the output blocked: still running after 1 s"
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid"
-    status=$?
-    expect_equal "SIG$signal with the output blocked: status" $((128 + $(kill -l "$signal"))) "$status"
+    expect_signal_ending "SIG$signal with the output blocked" "$pid" "$signal"
     [[ -e c/$test_file ]] || fail "SIG$signal with the output blocked: the test file is gone"
     [[ -s err.txt ]] && fail "SIG$signal with the output blocked: standard error [$(cat err.txt)]"
   else

@@ -248,11 +248,7 @@ mkfifo "$work/silent.fifo"
 "$VN_BIN" --compare "$work/names.json" "$work/silent.fifo" >/dev/null 2>"$work/cmp.err" &
 pid=$!
 sleep 0.5
-kill -TERM "$pid"
-ends_within 1 "$pid" || fail "compare, a FIFO without a writer: still running after SIGTERM"
-kill -KILL "$pid" 2>/dev/null
-wait "$pid"
-expect_equal "compare, a FIFO without a writer: status" 143 "$?"
+expect_signal_ending "compare, a FIFO without a writer" "$pid" TERM
 expect_equal "compare, a FIFO without a writer: standard error" "" "$(cat "$work/cmp.err")"
 
 # --- On a terminal: with standard output a file, the screen is drawn on

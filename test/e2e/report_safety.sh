@@ -204,12 +204,7 @@ for what in run comparison; do
     for ((i = 0; i < 200; i++)); do [[ -s $work/err.txt ]] && break; sleep 0.05; done
     expect_equal "$case: the line" "vn: waiting for a reader of $work/wait.fifo" "$(cat "$work/err.txt")"
     sleep 0.2
-    kill -"$signal" "$pid"
-    ends_within 1 "$pid" || fail "$case: still running after 1 s"
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid"
-    status=$?
-    expect_equal "$case: status" $((128 + $(kill -l "$signal"))) "$status"
+    expect_signal_ending "$case" "$pid" "$signal"
     expect_equal "$case: the report before" "$last" "$(tail -n 1 "$work/before.csv" | cut -d, -f1)"
     expect_equal "$case: the report after" old "$(cat "$work/after.md")"
     expect_equal "$case: files left" "" "$(find "$work" -maxdepth 1 -name '.*')"

@@ -164,6 +164,19 @@ ends_within() {
   ! kill -0 "$2" 2>/dev/null
 }
 
+# expect_signal_ending CASE PID SIGNAL: sends SIGNAL (a name, such as TERM) to
+# the background job PID and expects it to end within a second with the
+# signal's status, 128 plus its number.
+expect_signal_ending() {
+  local case=$1 pid=$2 signal=$3 status
+  kill -"$signal" "$pid"
+  ends_within 1 "$pid" || fail "$case: still running 1 s after SIG$signal"
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  expect_equal "$case: status" $((128 + $(kill -l "$signal"))) "$status"
+}
+
 finish() {
   if [[ $failures -gt 0 ]]; then
     echo "$failures check(s) failed" >&2
